@@ -1,0 +1,29 @@
+#include "chooser/logic/option_groups.h"
+
+namespace chooser {
+namespace {
+
+// One row per group; the hidden right-hand position adds "-Nor" whichever choice it has.
+constexpr const wchar_t* kFragments[kGroupCount][3] = {
+    {L"NICOLA", L"NICOLAex", nullptr},
+    {L"-MS-IME", L"-Google", nullptr},
+    {L"-Romaji", L"-Kana", nullptr},
+    {L"-JIS", L"-Fuj", nullptr},
+    {L"-SpHe", L"-MuHe", L"-MuSp"},
+    {L"-Nor", L"-Nor", nullptr},
+    {L"", L"-Kakutei", nullptr},
+};
+
+}  // namespace
+
+const wchar_t* FragmentOf(int group, int choice) {
+  return kFragments[group - 1][choice - 1];
+}
+
+std::wstring SettingFileName(const Selection& selection) {
+  std::wstring name;
+  for (int group = 1; group <= kGroupCount; ++group) name += FragmentOf(group, selection[group - 1]);
+  return name + L".ini";
+}
+
+}  // namespace chooser

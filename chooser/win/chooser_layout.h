@@ -1,0 +1,46 @@
+#pragma once
+#include <span>
+
+#include "common/win/layout.h"
+
+namespace chooser {
+
+// Control ids of the chooser window. 1 and 2 stay free: they are IDOK and IDCANCEL.
+enum ChooserControl : int {
+  kRbOpt1_1 = 101, kRbOpt1_2,
+  kRbOpt2_1, kRbOpt2_2,
+  kRbOpt3_1, kRbOpt3_2,
+  kRbOpt4_1, kRbOpt4_2,
+  kRbOpt5_1, kRbOpt5_2, kRbOpt5_3,
+  kRbOpt6_1, kRbOpt6_2,
+  kRbOpt7_1, kRbOpt7_2,
+  kBtStart = 201, kBtEnd, kButton1,
+  kLbPrompt = 301, kLbCurrentSetting, kLbFileName, kLabel1, kLabel2, kLabel3, kLabel4, kLabel5,
+  kLabel6, kLabel7, kLabel8, kLbOrz,
+  kGbOyayubi = 401, kGbIME, kGbRomaji, kGroupBox1, kGroupBox2, kGroupBox3, kGroupBox4,
+};
+
+constexpr int kDesignDpi = 96;
+constexpr SIZE kDesignClientSize{656, 401};
+constexpr int kWindowFontHeight = 11;
+constexpr const wchar_t* kWindowCaption = L"Nimbra 親指シフトかんたん設定";
+
+// The radio button of choice `choice` (1-based) of option group `group` (1-based).
+constexpr int RadioId(int group, int choice) {
+  constexpr int kFirstOfGroup[] = {kRbOpt1_1, kRbOpt2_1, kRbOpt3_1, kRbOpt4_1,
+                                   kRbOpt5_1, kRbOpt6_1, kRbOpt7_1};
+  return kFirstOfGroup[group - 1] + choice - 1;
+}
+
+// Every control of the window, in tab and z-order.
+std::span<const common::ControlSpec> ChooserControls();
+
+struct Hint {
+  int controlId;
+  const wchar_t* text;
+};
+
+// The hints shown for the visible radio buttons.
+std::span<const Hint> ChooserHints();
+
+}  // namespace chooser

@@ -1,0 +1,97 @@
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/win/handles.h"
+
+namespace common {
+
+// A window's controls described as data, in design pixels, and built as child windows.
+
+enum class ControlKind { Label, RadioButton, PushButton, GroupBox, Memo };
+
+// How a label takes its size from its text.
+enum class LabelSizing {
+  FitText,     // width and height follow the text (and grow when it changes)
+  WrapToWidth, // the width is fixed; the text wraps and the height follows it
+  Fixed,       // the designed rectangle, text wrapped inside it
+};
+
+struct FontSpec {
+  int height = 0;  // character height in design pixels; 0 takes the window's font
+  bool underline = false;
+  COLORREF color = CLR_INVALID;  // text colour; CLR_INVALID is the window-text colour
+};
+
+struct ControlSpec {
+  int id;
+  ControlKind kind;
+  int parentId;  // 0: the window itself; else the id of the group box that holds it
+  int left, top, width, height;  // design pixels, relative to the parent
+  const wchar_t* caption;
+  FontSpec font{};
+  bool visible = true;
+  bool clickable = false;  // labels: report clicks to the window
+  LabelSizing sizing = LabelSizing::FitText;
+  DWORD extraStyle = 0;
+};
+
+// Converts design pixels into the pixels of the window's actual density.
+class Scaler {
+ public:
+  Scaler(int actualDpi, int designDpi) : actual_(actualDpi), design_(designDpi) {}
+  int operator()(int designPixels) const { return MulDiv(designPixels, actual_, design_); }
+
+ private:
+  int actual_;
+  int design_;
+};
+
+// The density Windows reports to the program for the screen.
+int ScreenDpi();
+
+// Fonts of one face by character height, created on first use and owned here.
+class FontSet {
+ public:
+  FontSet(const wchar_t* face, Scaler scale) : face_(face), scale_(scale) {}
+  HFONT Get(int designHeight, bool underline = false);
+
+ private:
+  const wchar_t* face_;
+  Scaler scale_;
+  std::map<std::pair<int, bool>, UniqueFont> fonts_;
+};
+
+// Child windows built from a table, in its order, which is the z-order and the tab order.
+class ControlLayout {
+ public:
+  ControlLayout(HWND window, std::span<const ControlSpec> specs, Scaler scale, FontSet& fonts,
+                int windowFontHeight);
+  HWND operator[](int id) const { return controls_.at(id); }
+
+  // Sets a label's text and, for labels sized by their text, its size.
+  void SetLabelText(int id, const std::wstring& text);
+
+  // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN.
+  HBRUSH ColourControl(HDC dc, HWND control) const;
+
+ private:
+  HWND Create(const ControlSpec& spec, POINT origin);
+  POINT OriginOf(const ControlSpec& spec) const;
+  void FitLabel(const ControlSpec& spec);
+  const ControlSpec* SpecOf(HWND control) const;
+
+  HWND window_;
+  std::span<const ControlSpec> specs_;
+  Scaler scale_;
+  FontSet& fonts_;
+  int windowFontHeight_;
+  std::map<int, HWND> controls_;
+};
+
+}  // namespace common

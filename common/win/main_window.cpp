@@ -1,0 +1,111 @@
+#include "common/win/main_window.h"
+
+namespace common {
+
+void MainWindow::RegisterClass(const wchar_t* className, HICON icon) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hIcon = icon;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = className;
+  RegisterClassExW(&windowClass);
+}
+
+HWND MainWindow::CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE clientSize) {
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+  RECT frame{0, 0, clientSize.cx, clientSize.cy};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  return CreateWindowExW(0, className, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), this);
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NEXTDLGCTL) {
+    self->OnNextDialogControl(wParam, lParam);
+    return 0;
+  }
+  const LRESULT result = self->HandleMessage(message, wParam, lParam);
+  if (message == WM_ACTIVATE) self->OnActivate(wParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+  }
+  return result;
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void MainWindow::OnActivate(WPARAM wParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+    return;
+  }
+  if (HIWORD(wParam)) return;  // minimised
+  HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+  if (target) SetFocus(target);
+}
+
+// What a dialog does with WM_NEXTDLGCTL, which controls such as a multi-line edit send.
+void MainWindow::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                               : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+  if (target) SetFocus(target);
+}
+
+namespace {
+
+bool IsPlainTab(const MSG& msg) {
+  return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+         GetKeyState(VK_MENU) >= 0;
+}
+
+// Tab moves the focus, also out of a multi-line edit, which would otherwise keep the key.
+void MoveFocusByTab(HWND window) {
+  const bool backwards = GetKeyState(VK_SHIFT) < 0;
+  HWND focus = GetFocus();
+  HWND next = GetNextDlgTabItem(window, focus && IsChild(window, focus) ? focus : nullptr, backwards);
+  if (next) SetFocus(next);
+}
+
+}  // namespace
+
+int RunMessageLoop(HWND window) {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
+      if (IsPlainTab(msg)) {
+        MoveFocusByTab(window);
+        continue;
+      }
+      if (msg.message == WM_CHAR && msg.wParam == L'\t') continue;
+      if (IsDialogMessageW(window, &msg)) continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+int InitialShowCommand(int startShowCommand) {
+  switch (startShowCommand) {
+    case SW_SHOWMAXIMIZED: return SW_SHOWMAXIMIZED;
+    case SW_SHOWMINNOACTIVE: return SW_SHOWMINNOACTIVE;
+    default: return SW_SHOWNORMAL;
+  }
+}
+
+}  // namespace common

@@ -1,0 +1,36 @@
+#pragma once
+#include <windows.h>
+
+namespace common {
+
+// The base of the programs' top-level windows: `this` travels through CreateWindowExW and
+// each message reaches HandleMessage. It also gives the window a dialog's keyboard
+// behaviour: the focus returns where it was on reactivation and goes to the first tab stop
+// on the first activation; RunMessageLoop supplies Tab, arrows and mnemonics.
+class MainWindow {
+ public:
+  virtual ~MainWindow() = default;
+  HWND Handle() const { return hwnd_; }
+
+ protected:
+  static void RegisterClass(const wchar_t* className, HICON icon);
+  HWND CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE clientSize);
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnActivate(WPARAM wParam);
+  void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+  HWND lastFocus_ = nullptr;
+};
+
+// The message loop with the dialog keyboard interface for `window`; returns the exit code.
+int RunMessageLoop(HWND window);
+
+// The show command the program was started with, as the window's first show takes it:
+// maximised, minimised without activation, or normal.
+int InitialShowCommand(int startShowCommand);
+
+}  // namespace common

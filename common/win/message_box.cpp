@@ -1,0 +1,52 @@
+#include "common/win/message_box.h"
+
+#include <commctrl.h>
+
+namespace common {
+namespace {
+
+// Centre the dialog on the work area of the monitor nearest its owner.
+void CentreOnOwnersMonitor(HWND dialog, HWND owner) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  RECT box;
+  GetWindowRect(dialog, &box);
+  const RECT& area = monitor.rcWork;
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  const int left = area.left + (area.right - area.left - width) / 2;
+  const int top = area.top + (area.bottom - area.top - height) / 2;
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HRESULT CALLBACK OnTaskDialogEvent(HWND dialog, UINT notification, WPARAM, LPARAM,
+                                   LONG_PTR owner) {
+  if (notification == TDN_CREATED) CentreOnOwnersMonitor(dialog, reinterpret_cast<HWND>(owner));
+  return S_OK;
+}
+
+}  // namespace
+
+void ShowMessage(HWND owner, const std::wstring& title, const std::wstring& text) {
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof(config);
+  config.hwndParent = owner;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  config.dwCommonButtons = TDCBF_OK_BUTTON;
+  config.pszWindowTitle = title.c_str();
+  config.pszContent = text.c_str();
+  config.nDefaultButton = IDOK;
+  config.pfCallback = OnTaskDialogEvent;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
+  if (FAILED(TaskDialogIndirect(&config, nullptr, nullptr, nullptr))) {
+    // Without the version 6 common controls: the system's own box, same caption and button.
+    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
+  }
+}
+
+void ShowErrorBox(HWND owner, const std::wstring& title, const std::wstring& text) {
+  MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace common

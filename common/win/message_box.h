@@ -1,0 +1,16 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace common {
+
+// The programs' own message box: modal and owned by `owner`, the text with no heading and
+// no icon, one default "OK" button that Esc and the close box also trigger, captioned
+// `title`, centred on the work area of the monitor nearest the owner.
+void ShowMessage(HWND owner, const std::wstring& title, const std::wstring& text);
+
+// The system's error box: `text`, caption `title`, error icon, one OK button.
+void ShowErrorBox(HWND owner, const std::wstring& title, const std::wstring& text);
+
+}  // namespace common
