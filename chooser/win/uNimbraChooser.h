@@ -1,0 +1,76 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "chooser/logic/chooser_ports.h"
+#include "chooser/logic/option_groups.h"
+#include "common/win/layout.h"
+#include "common/win/main_window.h"
+#include "common/win/tooltips.h"
+
+namespace chooser {
+
+// The setting chooser's window: six visible option groups, the derived setting-file name
+// and the buttons that apply it, end the program and start the IME version switch.
+class TfChooser final : public common::MainWindow, public ChooserView {
+ public:
+  TfChooser();
+  ~TfChooser() override;
+  // Creates the window, hidden, and runs FormCreate; false when the window could not be made.
+  bool Create();
+
+  // ChooserView
+  std::wstring FileNameCaption() const override;
+  void SetPrompt(const std::wstring& text) override;
+  void Close() override;
+
+  // Recomputes the setting-file name from the checked radio buttons and shows it.
+  void rbChanged();
+
+  void rbOpt1_1Click();
+  void rbOpt1_2Click();
+  void rbOpt2_1Click();
+  void rbOpt2_2Click();
+  void rbOpt3_1Click();
+  void rbOpt3_2Click();
+  void rbOpt4_1Click();
+  void rbOpt4_2Click();
+  void rbOpt5_1Click();
+  void rbOpt5_2Click();  // also rbOpt5_3's
+  void rbOpt6_1Click();
+  void rbOpt6_2Click();
+  void rbOpt7_1Click();
+  void rbOpt7_2Click();
+  void btEndClick();
+  void FormCreate();
+  void FormClose();
+  void btStartClick();
+  void Button1Click();
+  void lbOrzClick();  // Label5, Label8 and lbOrz
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void CreateControls();
+  void OnCommand(int id, int notification);
+  void OnRadioClicked(int id);
+  void FireClick(int id);
+  // Checks a choice from code: unchecks the rest of its group and fires its click handler,
+  // unless it already is the checked one.
+  void SelectChoice(int group, int choice);
+  Selection CheckedSelection() const;
+  bool IsChecked(int id) const;
+
+  common::FontSet fonts_;
+  std::unique_ptr<common::ControlLayout> controls_;
+  std::unique_ptr<common::Tooltips> tooltips_;
+  Selection clickedSelection_ = kFirstChoices;  // the choices whose click handlers have run
+};
+
+// The one chooser window of the program.
+extern TfChooser* fChooser;
+
+}  // namespace chooser
