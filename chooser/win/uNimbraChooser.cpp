@@ -23,10 +23,6 @@ std::wstring IniFileName;
 // The fragments of the latest recomputation, one per option group.
 std::wstring Opt1, Opt2, Opt3, Opt4, Opt5, Opt6, Opt7;
 
-std::unique_ptr<IniStore> OpenProfileStore(const std::wstring& path) {
-  return std::make_unique<ProfileIniStore>(path);
-}
-
 // The window scales only when the reported density is above the designed 96.
 common::Scaler WindowScaler() {
   return common::Scaler(std::max(common::ScreenDpi(), kDesignDpi), kDesignDpi);
@@ -217,12 +213,12 @@ void TfChooser::btEndClick() { Close(); }
 
 void TfChooser::FormCreate() {
   IniFileName = SavedChoicesPath(common::ProgramFolder());
-  RestoreSelection(IniFileName, OpenProfileStore,
+  RestoreSelection(IniFileName, ProfileIniStore::Open,
                    [this](int group, int choice) { SelectChoice(group, choice); });
   rbChanged();
 }
 
-void TfChooser::FormClose() { SaveSelection(IniFileName, OpenProfileStore, CheckedSelection()); }
+void TfChooser::FormClose() { SaveSelection(IniFileName, ProfileIniStore::Open, CheckedSelection()); }
 
 void TfChooser::btStartClick() {
   Win32FileSystem files;

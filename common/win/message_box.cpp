@@ -20,9 +20,24 @@ void CentreOnOwnersMonitor(HWND dialog, HWND owner) {
   SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Esc reaches a task dialog as IDCANCEL; some implementations ignore it when the dialog has
+// no Cancel button, so it presses the one button instead.
+LRESULT CALLBACK EscapePressesOk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR, DWORD_PTR) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && lParam == 0) {
+    PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(dialog, EscapePressesOk, 0);
+  return DefSubclassProc(dialog, message, wParam, lParam);
+}
+
 HRESULT CALLBACK OnTaskDialogEvent(HWND dialog, UINT notification, WPARAM, LPARAM,
                                    LONG_PTR owner) {
-  if (notification == TDN_CREATED) CentreOnOwnersMonitor(dialog, reinterpret_cast<HWND>(owner));
+  if (notification == TDN_CREATED) {
+    CentreOnOwnersMonitor(dialog, reinterpret_cast<HWND>(owner));
+    SetWindowSubclass(dialog, EscapePressesOk, 0, 0);
+  }
   return S_OK;
 }
 

@@ -3,54 +3,10 @@
 
 #include <optional>
 
-#include "chooser/win/chooser_layout.h"
-#include "driver.h"
+#include "chooser_fixture.h"
 
+namespace chooser_tests {
 namespace {
-
-using namespace driver;
-
-constexpr wchar_t kDefaultName[] = L"NICOLA-MS-IME-Romaji-JIS-SpHe-Nor.ini";
-constexpr wchar_t kKanaName[] = L"NICOLA-MS-IME-Kana-JIS-SpHe-Nor.ini";
-
-std::wstring IniValue(const std::wstring& iniPath, const wchar_t* section, const wchar_t* key) {
-  wchar_t value[64] = L"";
-  GetPrivateProfileStringW(section, key, L"<missing>", value, 64, iniPath.c_str());
-  return value;
-}
-
-// A program folder holding a copy of NimbraChooser.exe, and the running chooser.
-class ChooserWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(CopyFile(DistDir() + L"NimbraChooser.exe", exe_));
-  }
-
-  void Start(const std::wstring& workingDir = L"") {
-    program_.emplace(Program::Start(exe_, L"", workingDir));
-    window_ = program_->MainWindow(L"TfChooser");
-    ASSERT_NE(window_, nullptr);
-  }
-
-  HWND Control(int id) const { return FindChildById(window_, id); }
-  HWND Radio(const wchar_t* caption) const { return FindChild(window_, L"Button", caption); }
-  std::wstring FileName() const { return Text(Control(chooser::kLbFileName)); }
-  bool FileNameBecomes(const std::wstring& name) const {
-    return WaitUntil([&] { return FileName() == name; }, 3000);
-  }
-  std::wstring Ini() const { return folder_.Sub(L"VurazoDoruror.ini"); }
-
-  // Ends the program the way a test chose and checks that it ended normally.
-  void ExpectEndsNormally() const {
-    ASSERT_TRUE(program_->WaitForExit(5000)) << "the window did not close";
-    EXPECT_EQ(program_->ExitCode(), 0u);
-  }
-
-  TempFolder folder_{L"chooser テスト"};
-  std::wstring exe_ = folder_.Sub(L"NimbraChooser.exe");
-  std::optional<Program> program_;
-  HWND window_ = nullptr;
-};
 
 TEST_F(ChooserWindowTest, FirstStartShowsTheFirstChoicesTheirNameAndFocusesTheFirstGroup) {
   ScopedDpi dpi(96);
@@ -180,3 +136,4 @@ TEST_F(ChooserWindowTest, TabMovesTheFocusWithoutSelectingAndArrowsSelectWithinA
 }
 
 }  // namespace
+}  // namespace chooser_tests

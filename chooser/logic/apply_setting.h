@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <system_error>
+
+#include "chooser/logic/chooser_ports.h"
+
+// The chooser's main action (button "反映/Nimbra起動(&S)"): put the chosen ready-made setting
+// file in place as user\setting.ini and start the remapper Nimbra.exe.
+namespace chooser {
+
+// Raised by FileSystem operations that fail.
+class FileSystemError : public std::system_error {
+ public:
+  using std::system_error::system_error;
+};
+
+// The few file operations the action needs. Every failure is an exception.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // True only for an existing file: false for a folder, a missing file or a missing folder.
+  virtual bool FileExists(const std::wstring& path) const = 0;
+  // Creates a new, empty file with a unique name inside `folder` and returns its full path.
+  virtual std::wstring MakeTemporaryFile(const std::wstring& folder) = 0;
+  // Copies `source` byte for byte to `target`, overwriting a target that exists.
+  virtual void Copy(const std::wstring& source, const std::wstring& target) = 0;
+  // Puts `replacement` in the place of `target` in one step; `replacement` is gone
+  // afterwards. Works when `target` does not exist yet; fails for a read-only target.
+  virtual void Replace(const std::wstring& target, const std::wstring& replacement) = 0;
+  // Deletes the file `path`.
+  virtual void Remove(const std::wstring& path) = 0;
+};
+
+inline constexpr wchar_t kSuccessPrompt[] = L"反映が成功しました 終了します";
+
+// "エラー：<path>がみつかりません" and two lines of reinstall advice.
+std::wstring NotFoundMessage(const std::wstring& path);
+
+// "エラー：Copy <source> <target>" and two lines of advice on write permission.
+std::wstring CopyErrorMessage(const std::wstring& source, const std::wstring& target);
+
+// Replaces `target` by a copy of `source` so that it is either wholly the new file or left
+// exactly as it was: the copy goes to a temporary file in the target's folder, which one
+// Replace swaps in. On failure the temporary file is removed and the error rethrown.
+void CopyOverAtomically(FileSystem& files, const std::wstring& source, const std::wstring& target);
+
+// The click on "反映/Nimbra起動(&S)". `programFolder` ends with its separator. Outcomes:
+// - the chosen file is missing: the not-found message for it, nothing else changes;
+// - the copy fails: the copy-error message, user\setting.ini left as it was;
+// - Nimbra.exe is missing: setting.ini replaced, success prompt, the not-found message for it;
+// - otherwise setting.ini replaced, success prompt, Nimbra.exe started and the window closed,
+//   or, when the start fails, the launch-failure box with the window left open.
+void ApplySetting(const std::wstring& programFolder, ChooserView& view, FileSystem& files,
+                  Shell& shell, ChooserDialogs& dialogs);
+
+}  // namespace chooser

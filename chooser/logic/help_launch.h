@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "chooser/logic/chooser_ports.h"
+
+// The chooser's two ways out: the help page on the shifted right-hand layout, and the IME
+// version switch Quarnet.
+namespace chooser {
+
+// The system box shown when the shell cannot start Quarnet (or the remapper).
+inline constexpr wchar_t kLaunchFailureText[] = L"起動に失敗しました";
+inline constexpr wchar_t kLaunchFailureCaption[] = L"エラー";
+
+// "https://<help host>/kb/setting/orz"; the host is chosen when the program is built.
+std::wstring HelpPageAddress();
+
+// The six-line explanation shown before the help page opens; the address is its fifth line.
+std::wstring HelpExplanation(const std::wstring& address);
+
+// "<address> を開けませんでした。接続を確認してください。"
+std::wstring OpenFailureMessage(const std::wstring& address);
+
+// The click on the orz labels: shows the explanation, then has the shell open the help page.
+// A failed open, or any failure while the explanation is shown or the address is handed
+// over, is reported once with the open-failure message.
+void OpenHelpPage(Shell& shell, ChooserDialogs& dialogs);
+
+// The click on "推奨&MS-IME設定": starts Quarnet.exe from the chooser's own folder (never by
+// a search), and shows the launch-failure box when the shell reports failure.
+void StartImeSwitch(const std::wstring& programFolder, Shell& shell, ChooserDialogs& dialogs);
+
+}  // namespace chooser

@@ -1,0 +1,17 @@
+#include "chooser/win/win32_chooser_dialogs.h"
+
+#include "chooser/logic/help_launch.h"
+#include "common/win/app_info.h"
+#include "common/win/message_box.h"
+
+namespace chooser {
+
+void Win32ChooserDialogs::ShowMessage(const std::wstring& text) {
+  common::ShowMessage(owner_, common::ProgramDefaultTitle(), text);
+}
+
+void Win32ChooserDialogs::ShowLaunchFailure() {
+  MessageBoxW(owner_, kLaunchFailureText, kLaunchFailureCaption, MB_ICONERROR);
+}
+
+}  // namespace chooser

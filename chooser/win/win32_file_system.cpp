@@ -1,0 +1,72 @@
+#include "chooser/win/win32_file_system.h"
+
+#include <windows.h>
+
+#include "chooser/win/last_error.h"
+
+namespace chooser {
+namespace {
+
+constexpr wchar_t kTemporaryPrefix[] = L"nim";
+
+bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attribute) != 0; }
+
+[[noreturn]] void Refuse(DWORD code, const char* reason) {
+  throw FileSystemError(std::error_code(static_cast<int>(code), std::system_category()), reason);
+}
+
+void MoveIntoFreePlace(const std::wstring& target, const std::wstring& replacement) {
+  if (!MoveFileExW(replacement.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ThrowLastError<FileSystemError>("MoveFileExW");
+  }
+}
+
+}  // namespace
+
+bool Win32FileSystem::FileExists(const std::wstring& path) const {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !HasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring Win32FileSystem::MakeTemporaryFile(const std::wstring& folder) {
+  wchar_t path[MAX_PATH];
+  if (GetTempFileNameW(folder.c_str(), kTemporaryPrefix, 0, path) == 0) {
+    ThrowLastError<FileSystemError>("GetTempFileNameW");
+  }
+  return path;
+}
+
+void Win32FileSystem::Copy(const std::wstring& source, const std::wstring& target) {
+  if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+    ThrowLastError<FileSystemError>("CopyFileW");
+  }
+}
+
+void Win32FileSystem::Replace(const std::wstring& target, const std::wstring& replacement) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      ThrowLastError<FileSystemError>("GetFileAttributesW");
+    }
+    MoveIntoFreePlace(target, replacement);
+    return;
+  }
+  if (HasAttribute(attributes, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+    Refuse(ERROR_ACCESS_DENIED, "target is read-only or a folder");
+  }
+  if (!ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
+    ThrowLastError<FileSystemError>("ReplaceFileW");
+  }
+}
+
+void Win32FileSystem::Remove(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && HasAttribute(attributes, FILE_ATTRIBUTE_READONLY)) {
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);  // DeleteFileW reports
+  }
+  if (!DeleteFileW(path.c_str())) ThrowLastError<FileSystemError>("DeleteFileW");
+}
+
+}  // namespace chooser

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "chooser/logic/apply_setting.h"
+
+namespace chooser {
+
+// The file operations of the apply action on the Win32 file functions. Failures throw
+// FileSystemError carrying the Win32 error code.
+class Win32FileSystem : public FileSystem {
+ public:
+  bool FileExists(const std::wstring& path) const override;
+  // GetTempFileNameW: an empty "nim*.tmp" file in `folder`.
+  std::wstring MakeTemporaryFile(const std::wstring& folder) override;
+  void Copy(const std::wstring& source, const std::wstring& target) override;
+  // ReplaceFileW over an existing target, MoveFileExW when there is none yet. A read-only
+  // target (or a folder) is refused before anything is touched.
+  void Replace(const std::wstring& target, const std::wstring& replacement) override;
+  // Deletes the file, read-only or not: a copy of a read-only file is read-only itself.
+  void Remove(const std::wstring& path) override;
+};
+
+}  // namespace chooser

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace imeswitch {
+
+// The one error a registry accessor raises. Its message names the value or key that failed.
+class RegistryError : public std::runtime_error {
+ public:
+  explicit RegistryError(std::wstring message)
+      : std::runtime_error("registry error"), message_(std::move(message)) {}
+  const std::wstring& Message() const noexcept { return message_; }
+
+ private:
+  std::wstring message_;
+};
+
+// The message of a failed WriteInteger, the one registry error the user gets to see.
+inline std::wstring FailedWriteMessage(std::wstring_view valueName) {
+  return L"'" + std::wstring(valueName) + L"' の設定に失敗しました";
+}
+
+// A session with the registry below HKEY_CURRENT_USER. Key paths are relative to that root
+// ("Software\\..."). Every open and create asks for all access (read, write, create, delete).
+// A new accessor has no key open; destroying it closes the open key, if any.
+class RegistryAccessor {
+ public:
+  virtual ~RegistryAccessor() = default;
+
+  // True if the key exists and can be opened for reading. The open key stays as it was.
+  virtual bool KeyExists(std::wstring_view keyPath) = 0;
+
+  // Opens an existing key with all access, without creating it, and makes it the open key,
+  // closing the one open before. False, with the open key as it was, when the key is missing
+  // or cannot be opened with all access.
+  virtual bool OpenKey(std::wstring_view keyPath) = 0;
+
+  // Creates the key with any missing parents, or finds it, and closes it again; the open key
+  // stays as it was. Throws RegistryError when the key can be neither created nor opened.
+  virtual void CreateKey(std::wstring_view keyPath) = 0;
+
+  // True if the open key holds a value of that name, of any type; false with no key open.
+  virtual bool ValueExists(std::wstring_view valueName) = 0;
+
+  // The open key's value as a signed 32-bit number. Throws RegistryError unless it is a
+  // REG_DWORD of 4 bytes (missing, longer, another type, or no key open).
+  virtual std::int32_t ReadInteger(std::wstring_view valueName) = 0;
+
+  // Stores a 4-byte REG_DWORD under the open key, creating or overwriting the value.
+  // Throws RegistryError(FailedWriteMessage(valueName)) when the store fails or no key is open.
+  virtual void WriteInteger(std::wstring_view valueName, std::int32_t value) = 0;
+
+  // Removes the value from the open key; true on success.
+  virtual bool DeleteValue(std::wstring_view valueName) = 0;
+
+  // Closes the open key, if any.
+  virtual void CloseKey() noexcept = 0;
+};
+
+using RegistryAccessorFactory = std::function<std::unique_ptr<RegistryAccessor>()>;
+
+}  // namespace imeswitch

@@ -1,0 +1,31 @@
+#pragma once
+#include <windows.h>
+
+namespace imeswitch {
+
+// The toggle switch: a "Button" of style BS_AUTOCHECKBOX, subclassed to draw itself as a
+// rounded track with a thumb (right end on, left end off) and the state caption to its
+// right. Its window text is "オン" or "オフ" after its state; BM_GETCHECK reads the state and
+// BM_SETCHECK sets it. A click inside it or the space bar while it has the focus flips the
+// state and then sends WM_COMMAND/BN_CLICKED to the parent; setting the state from code
+// notifies nobody. Disabled (EnableWindow) it takes no input and is drawn in the
+// button-shadow colour with a grey caption. Accessibility tools see a check box named after
+// its caption, checked when on.
+
+inline constexpr wchar_t kToggleOnText[] = L"オン";
+inline constexpr wchar_t kToggleOffText[] = L"オフ";
+
+// Creates the switch, off, as a child of `parent` with control id `id`, at the top-left corner
+// of `bounds` (parent client coordinates) and as high as `bounds`. The track is
+// trackWidth × trackHeight pixels at the left, centred vertically; the caption uses `font`,
+// which the caller keeps alive. The switch makes itself as wide as its track and wider
+// caption need. Null on failure.
+HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
+                        HFONT font);
+
+bool IsToggleOn(HWND toggle);
+
+// Sets the state without notifying the parent; the same state again changes nothing.
+void SetToggleOn(HWND toggle, bool on);
+
+}  // namespace imeswitch

@@ -1,0 +1,60 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "common/win/layout.h"
+#include "common/win/main_window.h"
+#include "imeswitch/logic/quarnet_controller.h"
+
+namespace imeswitch {
+
+// The IME version switch's window: the per-user switch on the left, the policy on the
+// right, and the log below. The refresh and the handlers live in QuarnetController; this
+// class shows their results and hands them the window's events.
+class TfQuarnet final : public common::MainWindow, public QuarnetView {
+ public:
+  TfQuarnet();
+  ~TfQuarnet() override;
+  // Creates the window, hidden, starts Timer1 and runs FormCreate.
+  bool Create();
+
+  // QuarnetView
+  bool IsSwitchOn() const override;
+  void SetSwitchOn(bool on) override;
+  bool IsSwitchEnabled() const override;
+  void DisableSwitch() override;
+  void SetRecommendationCaption(const std::wstring& caption) override;
+  void SetRecommendationColour(RgbColour colour) override;
+  void SetMemoText(const std::wstring& text) override;
+  void AddMemoLine(const std::wstring& line) override;
+  bool IsPolicyChoiceChecked(PolicyChoice choice) const override;
+  void CheckPolicyChoice(PolicyChoice choice) override;
+  void StopTimer() override;
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void CreateControls();
+  void OnCommand(int id, int notification);
+  void FollowWindowSize();
+  HBRUSH ColourControl(HDC dc, HWND control);
+  // Runs an event handler as the platform's event dispatch does: an error that leaves it
+  // is reported in an error box, and the program goes on.
+  void Dispatch(const std::function<void()>& handler);
+
+  common::FontSet fonts_;
+  std::unique_ptr<common::ControlLayout> controls_;
+  HWND switch_ = nullptr;
+  RECT memoMargins_{};  // distances of the memo from the client area's right and bottom
+  COLORREF recommendationColour_ = CLR_INVALID;
+  common::UniqueBrush recommendationBrush_;
+  QuarnetController controller_;
+};
+
+// The one Quarnet window of the program.
+extern TfQuarnet* fQuarnet;
+
+}  // namespace imeswitch

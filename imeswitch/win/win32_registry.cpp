@@ -1,0 +1,79 @@
+#include "imeswitch/win/win32_registry.h"
+
+#include <memory>
+#include <string>
+
+namespace imeswitch {
+namespace {
+
+common::UniqueKey OpenRootSubkey(std::wstring_view path, REGSAM access) {
+  HKEY key = nullptr;
+  const LSTATUS status =
+      RegOpenKeyExW(HKEY_CURRENT_USER, std::wstring(path).c_str(), 0, access, &key);
+  return status == ERROR_SUCCESS ? common::UniqueKey(key) : common::UniqueKey();
+}
+
+}  // namespace
+
+bool Win32RegistryAccessor::KeyExists(std::wstring_view keyPath) {
+  return static_cast<bool>(OpenRootSubkey(keyPath, KEY_READ));
+}
+
+bool Win32RegistryAccessor::OpenKey(std::wstring_view keyPath) {
+  common::UniqueKey key = OpenRootSubkey(keyPath, KEY_ALL_ACCESS);
+  if (!key) return false;
+  openKey_ = std::move(key);
+  return true;
+}
+
+void Win32RegistryAccessor::CreateKey(std::wstring_view keyPath) {
+  HKEY key = nullptr;
+  const LSTATUS status =
+      RegCreateKeyExW(HKEY_CURRENT_USER, std::wstring(keyPath).c_str(), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  if (status != ERROR_SUCCESS) {
+    throw RegistryError(L"キー '" + std::wstring(keyPath) + L"' を作成できません");
+  }
+  const common::UniqueKey created(key);  // found or made; closed again at once
+}
+
+bool Win32RegistryAccessor::ValueExists(std::wstring_view valueName) {
+  return openKey_ && RegQueryValueExW(openKey_.get(), std::wstring(valueName).c_str(), nullptr,
+                                      nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::int32_t Win32RegistryAccessor::ReadInteger(std::wstring_view valueName) {
+  DWORD type = REG_NONE;
+  DWORD data = 0;
+  DWORD size = sizeof data;
+  const LSTATUS status =
+      openKey_ ? RegQueryValueExW(openKey_.get(), std::wstring(valueName).c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(&data), &size)
+               : ERROR_INVALID_HANDLE;
+  if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof data) {
+    throw RegistryError(L"'" + std::wstring(valueName) + L"' は 32 ビット整数ではありません");
+  }
+  return static_cast<std::int32_t>(data);
+}
+
+void Win32RegistryAccessor::WriteInteger(std::wstring_view valueName, std::int32_t value) {
+  const DWORD data = static_cast<DWORD>(value);
+  const LSTATUS status =
+      openKey_ ? RegSetValueExW(openKey_.get(), std::wstring(valueName).c_str(), 0, REG_DWORD,
+                                reinterpret_cast<const BYTE*>(&data), sizeof data)
+               : ERROR_INVALID_HANDLE;
+  if (status != ERROR_SUCCESS) throw RegistryError(FailedWriteMessage(valueName));
+}
+
+bool Win32RegistryAccessor::DeleteValue(std::wstring_view valueName) {
+  return openKey_ &&
+         RegDeleteValueW(openKey_.get(), std::wstring(valueName).c_str()) == ERROR_SUCCESS;
+}
+
+void Win32RegistryAccessor::CloseKey() noexcept { openKey_.reset(); }
+
+RegistryAccessorFactory Win32RegistryAccessorFactory() {
+  return [] { return std::make_unique<Win32RegistryAccessor>(); };
+}
+
+}  // namespace imeswitch
