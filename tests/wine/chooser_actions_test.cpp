@@ -54,6 +54,20 @@ TEST_F(ChooserActionsTest, ApplyCopiesTheChosenFileStartsNimbraWithoutArgumentsA
   EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt3"), L"2") << "closing saves the choices";
 }
 
+TEST_F(ChooserActionsTest, TheKeyboardAloneChoosesAndApplies) {
+  MakeUserFolder(kKanaName, kChosenSetting);
+  InstallStandIn(folder_.path());
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Radio(L"通常の親指シフト"); }, 3000));
+  // Tab to the romaji/kana group, then the arrow key selects "かな入力".
+  PressKeys(window_, {L"Tab", L"Tab", L"Tab", L"Tab", L"Tab", L"Tab", L"Down"});
+  ASSERT_TRUE(FileNameBecomes(kKanaName)) << ToUtf8(FileName());
+  PressKeys(window_, {L"Alt+S"});
+  ExpectEndsNormally();
+  EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
+  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt3"), L"2");
+}
+
 TEST_F(ChooserActionsTest, MissingSettingFileIsReportedAndNothingChanges) {
   Start();
   PressKeys(window_, {L"Alt+S"});
