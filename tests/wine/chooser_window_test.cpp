@@ -5,8 +5,19 @@
 
 #include "chooser_fixture.h"
 
+#include <commctrl.h>
+
 namespace chooser_tests {
 namespace {
+
+// Every top-level window of the process, hidden ones included (a tooltip hides until needed).
+std::vector<HWND> TopWindowsOrHidden(DWORD pid) {
+  std::vector<HWND> windows;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (ProcessOf(w) == pid) windows.push_back(w);
+  }
+  return windows;
+}
 
 TEST_F(ChooserWindowTest, FirstStartShowsTheFirstChoicesTheirNameAndFocusesTheFirstGroup) {
   ScopedDpi dpi(96);
@@ -31,6 +42,18 @@ TEST_F(ChooserWindowTest, FirstStartShowsTheFirstChoicesTheirNameAndFocusesTheFi
   }
   EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Radio(L"通常の親指シフト"); }, 3000));
   EXPECT_FALSE(FileExists(Ini())) << "starting must not create the saved choices file";
+}
+
+TEST_F(ChooserWindowTest, HintsServeTheVisibleRadioButtonsWithTheStandardTimings) {
+  Start();
+  HWND tooltip = nullptr;
+  for (HWND top : TopWindowsOrHidden(program_->pid())) {
+    if (ClassName(top) == L"tooltips_class32" && GetWindow(top, GW_OWNER) == window_) tooltip = top;
+  }
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 13) << "one hint per visible radio button";
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
 }
 
 TEST_F(ChooserWindowTest, ChoosingKanaRenamesTheSettingFile) {
