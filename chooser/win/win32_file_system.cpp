@@ -15,7 +15,10 @@ bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attr
   throw FileSystemError(std::error_code(static_cast<int>(code), std::system_category()), reason);
 }
 
-void MoveIntoFreePlace(const std::wstring& target, const std::wstring& replacement) {
+// A rename over the target: atomic, and refused while another process holds the target open
+// without sharing. (ReplaceFileW is not used: Wine's leaves an "rf*.tmp" file beside a target
+// that it cannot move, and deletes the old target before the new one is in place.)
+void MoveIntoPlace(const std::wstring& target, const std::wstring& replacement) {
   if (!MoveFileExW(replacement.c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastError<FileSystemError>("MoveFileExW");
@@ -50,15 +53,10 @@ void Win32FileSystem::Replace(const std::wstring& target, const std::wstring& re
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
       ThrowLastError<FileSystemError>("GetFileAttributesW");
     }
-    MoveIntoFreePlace(target, replacement);
-    return;
-  }
-  if (HasAttribute(attributes, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+  } else if (HasAttribute(attributes, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
     Refuse(ERROR_ACCESS_DENIED, "target is read-only or a folder");
   }
-  if (!ReplaceFileW(target.c_str(), replacement.c_str(), nullptr, 0, nullptr, nullptr)) {
-    ThrowLastError<FileSystemError>("ReplaceFileW");
-  }
+  MoveIntoPlace(target, replacement);
 }
 
 void Win32FileSystem::Remove(const std::wstring& path) {

@@ -13,7 +13,7 @@ class Win32FileSystem : public FileSystem {
   // GetTempFileNameW: an empty "nim*.tmp" file in `folder`.
   std::wstring MakeTemporaryFile(const std::wstring& folder) override;
   void Copy(const std::wstring& source, const std::wstring& target) override;
-  // ReplaceFileW over an existing target, MoveFileExW when there is none yet. A read-only
+  // MoveFileExW with MOVEFILE_REPLACE_EXISTING, over an existing target or none. A read-only
   // target (or a folder) is refused before anything is touched.
   void Replace(const std::wstring& target, const std::wstring& replacement) override;
   // Deletes the file, read-only or not: a copy of a read-only file is read-only itself.

@@ -1,0 +1,534 @@
+// Bad input and faults: damaged or unusual saved choices, empty and huge setting files, a
+// setting.ini held by another process, a deep program folder and registry values of the wrong
+// type. Each case checks what the user sees, that the program neither crashes nor hangs (its
+// window opens and it ends with exit code 0), and that no data is lost or half-written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chooser_fixture.h"
+#include "common/win/handles.h"
+#include "imeswitch/logic/ime_settings.h"
+#include "imeswitch/win/quarnet_layout.h"
+#include "imeswitch/win/win32_registry.h"
+
+namespace bad_input {
+namespace {
+
+using namespace driver;
+using chooser_tests::ChooserWindowTest;
+using chooser_tests::kDefaultName;
+
+// ---- Helpers ---------------------------------------------------------------------------
+
+// The text as UTF-16LE bytes, after the byte-order mark FF FE.
+std::string Utf16WithBom(std::wstring_view text) {
+  std::string bytes("\xFF\xFE", 2);
+  for (const wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+// Reproducible bytes of every value, NUL included.
+std::string Pattern(std::size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+// A value as the profile functions read it, however long; "<missing>" when there is none.
+std::wstring IniRead(const std::wstring& path, const wchar_t* section, const wchar_t* key) {
+  std::wstring value(1 << 16, L'\0');
+  const DWORD length = GetPrivateProfileStringW(section, key, L"<missing>", value.data(),
+                                                static_cast<DWORD>(value.size()), path.c_str());
+  value.resize(length);
+  return value;
+}
+
+// The names of the files (not folders) in a folder, sorted.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::wstring AllTexts(HWND dialog) {
+  std::wstring all;
+  for (const std::wstring& text : DialogTexts(dialog)) all += text + L"\n";
+  return all;
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+std::wstring CopyError(const std::wstring& chosen, const std::wstring& active) {
+  return L"エラー：Copy " + chosen + L" " + active +
+         L"\r\n書き込み権限がないことが考えられます\r\n手動でコピーすると改善する可能性があります";
+}
+std::wstring NotFound(const std::wstring& path) {
+  return L"エラー：" + path + L"がみつかりません\r\n";
+}
+
+constexpr wchar_t kStartButton[] = L"反映/Nimbra起動(&S)";
+constexpr wchar_t kFirstPrompt[] = L"選択肢を選び、[反映/起動/再起動(S)]をクリックしてください";
+
+class BadInputChooserTest : public ChooserWindowTest {
+ protected:
+  HWND Message(DWORD timeoutMs = 5000) const { return WaitForDialog(program_->pid(), window_, timeoutMs); }
+  std::wstring Prompt() const { return Text(Control(chooser::kLbPrompt)); }
+  void ClickStart() { Click(FindChild(window_, L"Button", kStartButton)); }
+  std::wstring UserFolder() const { return folder_.Sub(L"user\\"); }
+  std::wstring Chosen() const { return UserFolder() + kDefaultName; }
+  const std::vector<std::wstring> kOnlyTheTwoFiles{kDefaultName, L"setting.ini"};
+};
+
+// ---- The saved choices file ------------------------------------------------------------
+
+enum class Planted { kFile, kReadOnlyFile, kFolder };
+
+struct KeptValue {
+  const wchar_t* section;
+  const wchar_t* key;
+  std::wstring value;
+};
+
+struct IniCase {
+  const char* name;
+  Planted planted;
+  std::string bytes;          // of the file, or of a file inside the folder
+  const wchar_t* shownName;   // the restored selection, as the window shows it
+  // Writable cases: Opt1..Opt7 as the close saves them (the test picks Google, so Opt2 is 2),
+  // and foreign values that must survive. Otherwise the file must stay byte for byte.
+  const wchar_t* saved;
+  std::vector<KeptValue> kept;
+};
+
+void PrintTo(const IniCase& c, std::ostream* out) { *out << c.name; }
+
+const std::wstring kTenKilobytes = [] {
+  std::wstring value;
+  for (int i = 0; value.size() < 10 * 1024; ++i) value += L"x" + std::to_wstring(i) + L";";
+  return value;
+}();
+
+std::string Ascii(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+const IniCase kIniCases[] = {
+    // Windows' profile functions read and write a file that starts with FF FE as UTF-16LE, and
+    // so does Wine: the choices come back and Japanese in a foreign key survives the close.
+    {"Utf16WithBom", Planted::kFile,
+     Utf16WithBom(L"[Settings]\r\nOpt1=2\r\nOpt3=2\r\nOpt7=2\r\n[Other]\r\nNote=日本語のメモ\r\n"),
+     L"NICOLAex-MS-IME-Kana-JIS-SpHe-Nor-Kakutei.ini", L"2221112",
+     {{L"Other", L"Note", L"日本語のメモ"}}},
+    // No section can be found in the junk: every first choice. The profile functions own the
+    // junk's bytes when they rewrite the file (Wine drops its NUL bytes and mends its line
+    // ends); the section after it and the saved choices must come through whole.
+    {"BinaryJunk", Planted::kFile, Pattern(4096, 7) + "\r\n[Other]\r\nKeep=me\r\n", kDefaultName,
+     L"1211111", {{L"Other", L"Keep", L"me"}}},
+    // Read whole: "1" followed by 10 KB is not "1"; a foreign 10 KB value is kept.
+    {"TenKilobyteValue", Planted::kFile,
+     "[Settings]\r\nOpt3=1" + Ascii(kTenKilobytes) + "\r\nBig=" + Ascii(kTenKilobytes) + "\r\n",
+     L"NICOLA-MS-IME-Kana-JIS-SpHe-Nor.ini", L"1221111", {{L"Settings", L"Big", kTenKilobytes}}},
+    // Section names are matched without regard to letter case.
+    {"LowerCaseSection", Planted::kFile, "[settings]\r\nOpt3=2\r\nOpt4=2\r\nKeep=me\r\n",
+     L"NICOLA-MS-IME-Kana-Fuj-SpHe-Nor.ini", L"1222111", {{L"settings", L"Keep", L"me"}}},
+    // The profile functions drop blanks around a value and the quotes around it: " 2" and
+    // "\"2\"" are "2", which is the second choice of group 5 (anything else is the third).
+    {"BlankAroundValues", Planted::kFile, "[Settings]\r\nOpt1= 1 \r\nOpt5= 2\r\n",
+     L"NICOLA-MS-IME-Romaji-JIS-MuHe-Nor.ini", L"1211211", {}},
+    {"QuotedValues", Planted::kFile, "[Settings]\r\nOpt1=\"1\"\r\nOpt5=\"2\"\r\n",
+     L"NICOLA-MS-IME-Romaji-JIS-MuHe-Nor.ini", L"1211211", {}},
+    {"FolderOfThatName", Planted::kFolder, "[Settings]\r\nOpt3=2\r\n", kDefaultName, nullptr, {}},
+    {"ReadOnlyFile", Planted::kReadOnlyFile, "[Settings]\r\nOpt3=2\r\n; mine\r\n",
+     L"NICOLA-MS-IME-Kana-JIS-SpHe-Nor.ini", nullptr, {}},
+};
+
+class BadInputIniTest : public ChooserWindowTest, public testing::WithParamInterface<IniCase> {};
+
+TEST_P(BadInputIniTest, OpensWithTheRestoredChoicesAndClosesWithoutLosingData) {
+  const IniCase& c = GetParam();
+  const std::wstring inside = Ini() + L"\\keep.txt";
+  switch (c.planted) {
+    case Planted::kFolder:
+      ASSERT_TRUE(WriteFileBytes(inside, c.bytes));
+      break;
+    case Planted::kReadOnlyFile:
+      ASSERT_TRUE(WriteFileBytes(Ini(), c.bytes));
+      ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
+      break;
+    case Planted::kFile:
+      ASSERT_TRUE(WriteFileBytes(Ini(), c.bytes));
+      break;
+  }
+
+  Start();
+  EXPECT_EQ(FileName(), c.shownName) << ToUtf8(FileName());
+  // A change, so that the close has something to write.
+  std::wstring googled = c.shownName;
+  googled.replace(googled.find(L"-MS-IME-"), 8, L"-Google-");
+  Click(Radio(L"Google日本語入力"));
+  ASSERT_TRUE(FileNameBecomes(googled)) << ToUtf8(FileName());
+  driver::Close(window_);
+  ExpectEndsNormally();
+
+  if (c.planted == Planted::kFolder) {
+    EXPECT_TRUE(FolderExists(Ini()));
+    EXPECT_EQ(ReadFileBytes(inside), c.bytes);
+  } else if (c.planted == Planted::kReadOnlyFile) {
+    EXPECT_EQ(ReadFileBytes(Ini()), c.bytes);
+  } else {
+    for (int group = 1; group <= 7; ++group) {
+      const std::wstring key = L"Opt" + std::to_wstring(group);
+      EXPECT_EQ(IniRead(Ini(), L"Settings", key.c_str()), std::wstring(1, c.saved[group - 1])) << group;
+    }
+    for (const KeptValue& k : c.kept) {
+      EXPECT_TRUE(IniRead(Ini(), k.section, k.key) == k.value) << ToUtf8(k.key) << " was not kept";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, BadInputIniTest, testing::ValuesIn(kIniCases),
+                         [](const testing::TestParamInfo<IniCase>& info) { return std::string(info.param.name); });
+
+// ---- Setting files of unusual size, and a setting.ini held by another process ---------
+
+struct SettingFileCase {
+  const char* name;
+  std::size_t size;
+};
+
+class BadInputSettingFileTest : public BadInputChooserTest,
+                                public testing::WithParamInterface<SettingFileCase> {};
+
+TEST_P(BadInputSettingFileTest, IsCopiedByteForByteAndNimbraStarts) {
+  const std::string chosen = Pattern(GetParam().size, 11);
+  MakeUserFolder(kDefaultName, chosen);
+  InstallStandIn(folder_.path());
+  Start();
+  ClickStart();
+  ExpectEndsNormally();
+  const auto copied = ReadFileBytes(SettingIni());
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(copied->size(), chosen.size());
+  EXPECT_TRUE(*copied == chosen) << "setting.ini differs from the chosen file";
+  EXPECT_EQ(FilesIn(UserFolder()), kOnlyTheTwoFiles) << "a temporary file was left";
+  EXPECT_TRUE(WaitUntil([&] { return !ReadStandInReport(folder_.path()).empty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, BadInputSettingFileTest,
+                         testing::Values(SettingFileCase{"ZeroBytes", 0},
+                                         SettingFileCase{"TenMegabytes", 10u << 20}),
+                         [](const testing::TestParamInfo<SettingFileCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(BadInputChooserTest, SettingIniHeldWithoutSharingGivesTheCopyErrorAndASecondClickWorks) {
+  const std::string chosen = "; chosen\r\nA=1\r\n";
+  MakeUserFolder(kDefaultName, chosen);
+  const auto before = ReadFileBytes(SettingIni());
+  InstallStandIn(folder_.path());
+  common::UniqueKernelHandle held(CreateFileW(SettingIni().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+  Start();
+
+  ClickStart();
+  HWND message = Message();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(Contains(AllTexts(message), CopyError(Chosen(), SettingIni()))) << ToUtf8(AllTexts(message));
+  EXPECT_TRUE(DismissDialog(message, IDOK));
+  EXPECT_TRUE(program_->Running());
+  EXPECT_EQ(Prompt(), kFirstPrompt);
+  EXPECT_EQ(FilesIn(UserFolder()), kOnlyTheTwoFiles) << "a temporary file was left";
+  EXPECT_TRUE(ReadStandInReport(folder_.path()).empty()) << "Nimbra must not start";
+  held.reset();
+  EXPECT_EQ(ReadFileBytes(SettingIni()), before);
+
+  ClickStart();
+  ExpectEndsNormally();
+  EXPECT_EQ(ReadFileBytes(SettingIni()), chosen);
+  EXPECT_EQ(FilesIn(UserFolder()), kOnlyTheTwoFiles);
+}
+
+// ---- A program folder of 200 and more characters ---------------------------------------
+
+// A path as the long-path form, which every file function takes beyond MAX_PATH.
+std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+// Nested folders below `root` up to a folder path of exactly `length` characters (with its
+// trailing backslash); empty when they cannot be made.
+std::wstring MakeDeepFolder(const std::wstring& root, std::size_t length) {
+  std::wstring path = root;
+  while (path.size() < length) {
+    std::size_t part = std::min<std::size_t>(length - path.size() - 1, 60);
+    if (length - path.size() - part - 1 == 1) --part;  // leave room for one more name
+    path += std::wstring(part, L'd') + L'\\';
+    if (!CreateDirectoryW(Long(path).c_str(), nullptr)) return L"";
+  }
+  return path;
+}
+
+// Plain Windows paths end at MAX_PATH (260 characters). From a folder of 219 characters on,
+// the chosen file's path crosses it; at 242 the exe's path is 259 and user\ is longer than
+// GetTempFileNameW takes (246). Wine allows all of it and the apply succeeds; Windows may
+// report the file as not found or the copy as failed instead. Whichever outcome the platform
+// gives, it must be one of the apply's own, with setting.ini as that outcome leaves it.
+class BadInputDeepFolderTest : public BadInputChooserTest,
+                               public testing::WithParamInterface<std::size_t> {
+ protected:
+  // The folder's own clean-up takes no long paths on Windows: the deep part goes here.
+  void TearDown() override {
+    program_.reset();
+    EndProgramsIn(folder_.path());
+    RemoveTree(Long(folder_.path() + L"d"));
+  }
+};
+
+TEST_P(BadInputDeepFolderTest, ApplyEndsInAKnownOutcomeWithNothingLost) {
+  ASSERT_GT(GetParam(), folder_.path().size() + 70);
+  const std::wstring root = folder_.path() + L"d";
+  ASSERT_TRUE(CreateDirectoryW(Long(root).c_str(), nullptr));
+  const std::wstring deep = MakeDeepFolder(root + L"\\", GetParam());
+  ASSERT_EQ(deep.size(), GetParam());
+  exe_ = deep + L"NimbraChooser.exe";
+  ASSERT_TRUE(CopyFileW(Long(DistDir() + L"NimbraChooser.exe").c_str(), Long(exe_).c_str(), FALSE));
+  const std::wstring chosenPath = deep + L"user\\" + kDefaultName;
+  const std::wstring active = deep + L"user\\setting.ini";
+  const std::string chosen = "; chosen in a deep folder\r\n";
+  const std::string before = "; the setting before\r\n";
+  ASSERT_TRUE(WriteFileBytes(Long(chosenPath), chosen));
+  ASSERT_TRUE(WriteFileBytes(Long(active), before));
+  InstallStandIn(Long(deep));
+
+  Start();
+  EXPECT_EQ(FileName(), kDefaultName);
+  ClickStart();
+  HWND message = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (message = Message(0)) != nullptr || !program_->Running(); }))
+      << "neither a message nor the close";
+
+  const auto setting = ReadFileBytes(Long(active));
+  EXPECT_EQ(FilesIn(Long(deep + L"user\\")), kOnlyTheTwoFiles) << "a temporary file was left";
+  if (message == nullptr) {
+    std::printf("    folder of %zu characters: applied, Nimbra started\n", GetParam());
+    ExpectEndsNormally();
+    EXPECT_EQ(setting, chosen);
+    return;
+  }
+  const std::wstring texts = AllTexts(message);
+  if (Contains(texts, CopyError(chosenPath, active)) || Contains(texts, NotFound(chosenPath))) {
+    std::printf("    folder of %zu characters: %s\n", GetParam(),
+                Contains(texts, NotFound(chosenPath)) ? "chosen file not found" : "copy error");
+    EXPECT_EQ(setting, before);
+    EXPECT_EQ(Prompt(), kFirstPrompt);
+  } else if (Contains(texts, NotFound(deep + L"Nimbra.exe"))) {
+    std::printf("    folder of %zu characters: applied, Nimbra.exe not found\n", GetParam());
+    EXPECT_EQ(setting, chosen);
+  } else {
+    ADD_FAILURE() << "unexpected message: " << ToUtf8(texts);
+  }
+  EXPECT_TRUE(DismissDialog(message, IDOK));
+  EXPECT_TRUE(program_->Running()) << "the window stays open after a message";
+  driver::Close(window_);
+  ExpectEndsNormally();
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, BadInputDeepFolderTest, testing::Values(200u, 230u, 242u),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           return "Folder" + std::to_string(info.param);
+                         });
+
+// ---- Registry values of the wrong type --------------------------------------------------
+
+using imeswitch::kPolicyKeyPath;
+using imeswitch::kPolicyValueName;
+using imeswitch::kSwitchKeyPath;
+using imeswitch::kSwitchValueName;
+using imeswitch::PolicyClearResult;
+using imeswitch::SwitchStoreResult;
+
+// A registry value: its type and raw bytes.
+struct RawValue {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> bytes;
+  bool operator==(const RawValue&) const = default;
+};
+
+template <typename T>
+RawValue Raw(DWORD type, const T& data) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&data);
+  return {type, {bytes, bytes + sizeof data}};
+}
+
+// What the value holds now; none when the value or its key is missing.
+std::optional<RawValue> ReadRaw(std::wstring_view keyPath, std::wstring_view name) {
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  const std::wstring key(keyPath), value(name);
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type,
+                   nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  RawValue raw{type, std::vector<BYTE>(size)};
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), value.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type,
+                   raw.bytes.data(), &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  raw.bytes.resize(size);
+  return raw;
+}
+
+bool KeyExists(std::wstring_view path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, std::wstring(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
+}
+
+// The first key of `path`, from the root down, that does not exist; empty when all do.
+std::wstring FirstMissingKey(std::wstring_view path) {
+  for (std::size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
+    if (!KeyExists(path.substr(0, end))) return std::wstring(path.substr(0, end));
+    if (end == std::wstring_view::npos) return {};
+  }
+}
+
+struct WrongType {
+  const char* name;
+  RawValue value;
+  PolicyClearResult clear;  // what ClearPolicyValue makes of it
+};
+
+void PrintTo(const WrongType& w, std::ostream* out) { *out << w.name; }
+
+constexpr wchar_t kStringOne[] = L"1";  // four bytes with its NUL, as many as a DWORD
+const WrongType kWrongTypes[] = {
+    {"String", Raw(REG_SZ, kStringOne), PolicyClearResult::Unreadable},
+    {"Binary", Raw(REG_BINARY, std::uint32_t{1}), PolicyClearResult::Unreadable},
+    {"Qword", Raw(REG_QWORD, std::uint64_t{1}), PolicyClearResult::Unreadable},
+    // A DWORD, so it can be read and removed, but it reads as -1 like a missing value.
+    {"DwordAllOnes", Raw(REG_DWORD, std::uint32_t{0xFFFFFFFF}), PolicyClearResult::Removed},
+};
+
+// Plants one value of the row's type under both settings' keys on a registry where neither
+// key exists (a throw-away Wine prefix), and removes every key it made afterwards.
+class BadInputRegistryTest : public testing::TestWithParam<WrongType> {
+ protected:
+  void SetUp() override {
+    for (const std::wstring_view path : {kSwitchKeyPath, kPolicyKeyPath}) {
+      std::wstring missing = FirstMissingKey(path);
+      if (missing.empty()) GTEST_SKIP() << "a real IME setting exists here; left alone";
+      madeKeys_.push_back(std::move(missing));
+    }
+    Plant(kSwitchKeyPath, kSwitchValueName);
+    Plant(kPolicyKeyPath, kPolicyValueName);
+  }
+  void TearDown() override {
+    for (const std::wstring& key : madeKeys_) RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  }
+  void Plant(std::wstring_view keyPath, std::wstring_view name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, std::wstring(keyPath).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const common::UniqueKey made(key);
+    const RawValue& v = GetParam().value;
+    ASSERT_EQ(RegSetValueExW(key, std::wstring(name).c_str(), 0, v.type, v.bytes.data(),
+                             static_cast<DWORD>(v.bytes.size())),
+              ERROR_SUCCESS);
+  }
+  std::optional<RawValue> Switch() const { return ReadRaw(kSwitchKeyPath, kSwitchValueName); }
+  std::optional<RawValue> Policy() const { return ReadRaw(kPolicyKeyPath, kPolicyValueName); }
+
+ private:
+  std::vector<std::wstring> madeKeys_;
+};
+
+TEST_P(BadInputRegistryTest, OperationsReadNotConfiguredAndKeepWhatTheyCannotRead) {
+  const WrongType& w = GetParam();
+  const imeswitch::ImeSettings settings(imeswitch::Win32RegistryAccessorFactory());
+
+  EXPECT_EQ(settings.ReadSwitchValue(), -1);
+  EXPECT_EQ(settings.ReadPolicyValue(), -1);
+  for (const bool on : {true, false}) {
+    EXPECT_EQ(settings.StoreSwitchValue(on), SwitchStoreResult::NotConfigured) << on;
+    EXPECT_EQ(Switch(), w.value) << "the store changed the switch";
+  }
+  EXPECT_EQ(settings.ClearPolicyValue(), w.clear);
+  if (w.clear == PolicyClearResult::Unreadable) {
+    EXPECT_EQ(Policy(), w.value) << "an unreadable policy value was not kept";
+  } else {
+    EXPECT_EQ(Policy(), std::nullopt);
+  }
+  EXPECT_EQ(Switch(), w.value);
+}
+
+// Quarnet started on these values: no crash and no error box; the switch is disabled as not
+// configured and "未構成" is checked; applying "未構成" then says what it did and touches
+// nothing it cannot read.
+TEST_P(BadInputRegistryTest, QuarnetShowsNotConfiguredAndClosesNormally) {
+  const WrongType& w = GetParam();
+  Program quarnet = Program::Start(DistDir() + L"Quarnet.exe");
+  HWND window = quarnet.MainWindow(L"TfQuarnet");
+  ASSERT_NE(window, nullptr);
+  const auto control = [&](int id) { return FindChildById(window, id); };
+  const auto memoHas = [&](const std::wstring& line) {
+    return WaitUntil([&] { return Contains(Text(control(imeswitch::kMmMemo)), line); }, 3000);
+  };
+
+  EXPECT_FALSE(IsWindowEnabled(control(imeswitch::kTgsQuarnet)));
+  EXPECT_EQ(Text(control(imeswitch::kLbOsusume)), L"未構成です。設定できません。");
+  EXPECT_TRUE(memoHas(L"「以前のバージョンのMicrosoft IMEを使う」の設定は未構成です。"));
+  EXPECT_TRUE(IsChecked(control(imeswitch::kRbNotConfigured)));
+  EXPECT_FALSE(IsChecked(control(imeswitch::kRbEnabled)));
+  EXPECT_FALSE(IsChecked(control(imeswitch::kRbDisabled)));
+
+  Click(control(imeswitch::kBtSet));
+  EXPECT_TRUE(memoHas(w.clear == PolicyClearResult::Unreadable ? L"すでに未構成となってます"
+                                                               : L"右側：未構成にしました"))
+      << ToUtf8(Text(control(imeswitch::kMmMemo)));
+  EXPECT_EQ(WaitForDialog(quarnet.pid(), nullptr, 500), nullptr) << "an error box showed";
+  EXPECT_TRUE(IsChecked(control(imeswitch::kRbNotConfigured)));
+  EXPECT_EQ(Switch(), w.value);
+  if (w.clear == PolicyClearResult::Unreadable) {
+    EXPECT_EQ(Policy(), w.value);
+  } else {
+    EXPECT_EQ(Policy(), std::nullopt);
+  }
+
+  driver::Close(window);
+  ASSERT_TRUE(quarnet.WaitForExit(5000)) << "the window did not close";
+  EXPECT_EQ(quarnet.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, BadInputRegistryTest, testing::ValuesIn(kWrongTypes),
+                         [](const testing::TestParamInfo<WrongType>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace bad_input
