@@ -1,0 +1,99 @@
+#!/bin/bash
+# Benchmark (not a test): start-up and idle memory of NimbraChooser and Quarnet against a
+# minimal Win32 window program of ours, in one run under Wine, and the size of each release exe.
+#
+#   bash scripts/bench.sh [RUNS]      (default 10 measured starts per program)
+#
+# Start-up is the time from CreateProcess until the program's main window is visible; memory is
+# the working set after 1.5 s of idling (demo/bench_start.cpp measures both from inside Wine).
+# The programs take turns; the figures are medians. Under Wine both include Wine's own start-up
+# and libraries, so the ratios matter more than the absolute numbers.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
+runs=${1:-10}
+jobs=$(nproc 2>/dev/null || echo 2)
+bench=$root/build/bench
+
+bash scripts/install-deps.sh || exit 1
+
+for preset in win64 win32; do
+  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+    cmake --preset "$preset" >/dev/null || exit 1
+  fi
+done
+echo "== build"
+mkdir -p "$bench"
+build_log=$root/build/bench-build.log
+if ! { cmake --build --preset win64 -j "$jobs" --target NimbraChooser Quarnet MinimalWindow BenchStart &&
+       cmake --build --preset win32 -j "$jobs" --target NimbraChooser Quarnet; } >"$build_log" 2>&1; then
+  tail -n 40 "$build_log"
+  echo "bench: the build failed (log: ${build_log#"$root"/})" >&2
+  exit 1
+fi
+
+# The programs run from a folder of their own: the chooser writes its saved choices beside itself.
+rm -rf "$bench"
+mkdir -p "$bench"
+cp dist/win64/NimbraChooser.exe dist/win64/Quarnet.exe build/win64/demo/MinimalWindow.exe "$bench/"
+
+echo "== Wine"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh || exit 1
+trap wine_env_end EXIT
+trap 'exit 130' INT TERM
+
+echo "== measuring ($runs starts of each program, after one warm-up start)"
+out=$bench/results.txt
+"$W64" build/win64/demo/BenchStart.exe bench "$runs" \
+  "$(to_win_path "$bench/MinimalWindow.exe")" \
+  "$(to_win_path "$bench/NimbraChooser.exe")" \
+  "$(to_win_path "$bench/Quarnet.exe")" </dev/null >"$out" 2>&1
+rc=$?
+wine_env_end
+trap - EXIT
+if [ $rc -ne 0 ] || ! grep -q '^RESULT MinimalWindow.exe ' "$out"; then
+  cat "$out"
+  echo "bench: measuring failed" >&2
+  exit 1
+fi
+
+value() {  # value PROGRAM KEY
+  grep "^RESULT $1 " "$out" | tr ' ' '\n' | sed -n "s/^$2=//p"
+}
+
+echo
+printf 'Under Wine %s, median of %s starts (start-up target <= 1.3x, idle memory <= 1.5x)\n' \
+  "$(/usr/lib/wine/wine64 --version 2>/dev/null)" "$runs"
+printf '%-18s %12s %9s %16s %9s %12s\n' program "start (ms)" ratio "working set (KB)" ratio "private (KB)"
+base_ms=$(value MinimalWindow.exe start_ms)
+base_kb=$(value MinimalWindow.exe working_set_kb)
+for p in MinimalWindow.exe NimbraChooser.exe Quarnet.exe; do
+  ms=$(value "$p" start_ms)
+  kb=$(value "$p" working_set_kb)
+  priv=$(value "$p" private_kb)
+  awk -v p="$p" -v ms="$ms" -v kb="$kb" -v priv="$priv" -v bms="$base_ms" -v bkb="$base_kb" 'BEGIN {
+    rs = bms > 0 ? ms / bms : 0; rk = bkb > 0 ? kb / bkb : 0
+    verdict = ""
+    if (p != "MinimalWindow.exe") verdict = (rs <= 1.3 ? "" : "  start-up over target") (rk <= 1.5 ? "" : "  memory over target")
+    privText = priv > 0 ? sprintf("%d", priv) : "n/a"  # Wine does not report it
+    printf "%-18s %12.1f %8.2fx %16d %8.2fx %12s%s\n", p, ms, rs, kb, rk, privText, verdict
+  }'
+done
+
+echo
+echo "Release exe sizes (i686 target < 400 KB):"
+for arch in win32 win64; do
+  for p in NimbraChooser.exe Quarnet.exe; do
+    f=dist/$arch/$p
+    if [ -f "$f" ]; then
+      size=$(stat -c %s "$f")
+      note=""
+      if [ "$arch" = win32 ] && [ "$size" -ge $((400 * 1024)) ]; then note="  over target"; fi
+      printf '  %-28s %9d bytes (%d KB)%s\n' "$f" "$size" $(((size + 1023) / 1024)) "$note"
+    else
+      printf '  %-28s missing\n' "$f"
+    fi
+  done
+done

@@ -1,0 +1,86 @@
+#!/bin/bash
+# The demo: builds the Windows programs (preset win64), lays out a ready program folder
+# build/demo/ and starts NimbraChooser in it under Wine.
+#
+#   build/demo/NimbraChooser.exe, Quarnet.exe
+#   build/demo/Nimbra.exe          the stand-in remapper (shows how it was started)
+#   build/demo/user/*.ini          one sample setting file per name the chooser can derive,
+#                                  written by make_samples from the chooser's own name rule
+#   build/demo/user/setting.ini    the active setting (the sample for the first choices)
+#
+# With a usable $DISPLAY the chooser opens there and the script waits until every program of
+# the demo has ended (DEMO_WAIT=0: return at once). Without one it runs on a virtual display,
+# saves a screenshot once the window shows, prints its path and ends.
+# Re-running refreshes the folder. The demo has its own Wine prefix, build/wineprefix-demo.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root" || exit 1
+demo=$root/build/demo
+shot=$root/build/demo-screenshot.png
+
+bash scripts/install-deps.sh || exit 1
+
+echo "== build (preset win64)"
+mkdir -p build
+build_log=$root/build/demo-build.log
+if ! { { [ -f build/win64/CMakeCache.txt ] || cmake --preset win64; } &&
+       cmake --build --preset win64 -j "$(nproc 2>/dev/null || echo 2)" \
+         --target NimbraChooser Quarnet NimbraStandIn MakeSamples BenchStart; } >"$build_log" 2>&1; then
+  tail -n 40 "$build_log"
+  echo "demo: the build failed (log: ${build_log#"$root"/})" >&2
+  exit 1
+fi
+
+export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix-demo}
+if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
+  WINE_ENV_DISPLAY=current WINE_ENV_PERSISTENT=0
+else
+  WINE_ENV_DISPLAY=own WINE_ENV_PERSISTENT=1
+fi
+export WINE_ENV_DISPLAY WINE_ENV_PERSISTENT
+echo "== Wine"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh || exit 1
+trap wine_env_end EXIT
+trap 'exit 130' INT TERM
+
+# A fresh folder: anything an earlier demo left in it (saved choices, copied settings) goes.
+echo "== demo folder ${demo#"$root"/}"
+rm -rf "$demo"
+mkdir -p "$demo/user"
+cp dist/win64/NimbraChooser.exe dist/win64/Quarnet.exe "$demo/" || exit 1
+cp build/win64/demo/NimbraStandIn.exe "$demo/Nimbra.exe" || exit 1
+"$W64" build/win64/demo/make_samples.exe "$(to_win_path "$demo/user")" </dev/null 2>&1 || exit 1
+samples=$(find "$demo/user" -maxdepth 1 -name '*.ini' ! -name setting.ini | wc -l)
+echo "   $samples sample setting files and user/setting.ini"
+
+echo "== NimbraChooser"
+# BenchStart starts the program in its folder, returns once its window shows and leaves it running.
+if ! "$W64" build/win64/demo/BenchStart.exe launch "$(to_win_path "$demo/NimbraChooser.exe")" 30000 </dev/null 2>&1; then
+  echo "demo: NimbraChooser showed no window" >&2
+  exit 1
+fi
+
+if [ "$WINE_ENV_VIRTUAL" = 1 ]; then
+  sleep 1  # let it paint
+  rm -f "$shot"
+  import -display "$DISPLAY" -window root "$shot.full.png" &&
+    convert "$shot.full.png" -crop 800x600+0+0 +repage "$shot"
+  rm -f "$shot.full.png"
+  if [ -f "$shot" ]; then
+    echo "screenshot: $shot"
+  else
+    echo "demo: no screenshot" >&2
+    exit 1
+  fi
+  exit 0
+fi
+
+echo "NimbraChooser runs on $DISPLAY in ${demo}"
+if [ "${DEMO_WAIT:-1}" = 1 ]; then
+  echo "(waiting until it and what it starts have closed; Ctrl+C ends them)"
+  wine_env_wait_programs
+else
+  trap - EXIT
+fi

@@ -1,0 +1,667 @@
+#include "driver.h"
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cwctype>
+#include <stdexcept>
+
+namespace driver {
+namespace {
+
+std::runtime_error Failure(const std::wstring& what, DWORD error = GetLastError()) {
+  return std::runtime_error(ToUtf8(what) + " (error " + std::to_string(error) + ")");
+}
+
+std::wstring WithSlash(std::wstring folder) {
+  if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+std::wstring Lower(std::wstring s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  return s;
+}
+
+}  // namespace
+
+// ---- Paths and text --------------------------------------------------------------------
+
+std::wstring WindowsPath(std::wstring_view path) {
+  std::wstring p(path);
+  std::replace(p.begin(), p.end(), L'/', L'\\');
+  if (!path.empty() && path[0] == L'/') p = L"Z:" + p;
+  return p;
+}
+
+std::wstring DistDir() {
+#ifdef NIMBRA_DIST_DIR
+  return WithSlash(WindowsPath(NIMBRA_DIST_DIR));
+#else
+  return L"";
+#endif
+}
+
+std::wstring StandInExe() {
+#ifdef NIMBRA_STANDIN_EXE
+  return WindowsPath(NIMBRA_STANDIN_EXE);
+#else
+  // The build tree keeps it in demo\ beside tests\, where the test exe is.
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  return FolderOf(self) + L"..\\demo\\NimbraStandIn.exe";
+#endif
+}
+
+std::string ToUtf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+
+std::wstring FromUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(n, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+  return text;
+}
+
+// ---- Files -----------------------------------------------------------------------------
+
+TempFolder::TempFolder(std::wstring_view suffix) {
+  static std::atomic<unsigned> counter{0};
+  wchar_t temp[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (n == 0 || n > MAX_PATH) throw Failure(L"GetTempPathW");
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = L"nt" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L"-" +
+                        std::to_wstring(GetTickCount() % 100000);
+    if (!suffix.empty()) name += L" " + std::wstring(suffix);
+    std::wstring candidate = WithSlash(temp) + name;
+    if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+      path_ = candidate + L"\\";
+      return;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw Failure(L"CreateDirectoryW " + candidate);
+  }
+  throw Failure(L"no unique folder name under " + std::wstring(temp));
+}
+
+TempFolder::~TempFolder() {
+  // Programs started from here by the program under test (Nimbra.exe, Quarnet.exe through the
+  // shell) would live on, hold the folder and keep the test runner's output pipe open.
+  EndProgramsIn(path_);
+  // A program that has just ended may hold its files a moment longer.
+  for (int attempt = 0; attempt < 20 && !RemoveTree(path_); ++attempt) Sleep(100);
+}
+
+int EndProgramsIn(const std::wstring& folder) {
+  const std::wstring prefix = Lower(WithSlash(folder));
+  std::vector<HANDLE> ending;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) continue;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                 entry.th32ProcessID);
+    if (!process) continue;
+    wchar_t image[MAX_PATH * 2];
+    DWORD size = MAX_PATH * 2;
+    if (QueryFullProcessImageNameW(process, 0, image, &size) && Lower(std::wstring(image, size)).rfind(prefix, 0) == 0 &&
+        TerminateProcess(process, 1)) {
+      ending.push_back(process);
+    } else {
+      CloseHandle(process);
+    }
+  }
+  CloseHandle(snapshot);
+  for (HANDLE process : ending) {
+    WaitForSingleObject(process, kDefaultTimeout);
+    CloseHandle(process);
+  }
+  return static_cast<int>(ending.size());
+}
+
+bool MakeFolders(const std::wstring& folder) {
+  std::wstring f = folder;
+  while (!f.empty() && f.back() == L'\\') f.pop_back();
+  if (f.empty() || FolderExists(f)) return !f.empty();
+  std::wstring parent = FolderOf(f);
+  if (!parent.empty() && parent.size() > 3 && !MakeFolders(parent)) return false;
+  return CreateDirectoryW(f.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool RemoveTree(const std::wstring& path) {
+  std::wstring p = path;
+  while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+  DWORD attributes = GetFileAttributesW(p.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(p.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(p.c_str()) != 0;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((p + L"\\*").c_str(), &data);
+  bool ok = true;
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = data.cFileName;
+      if (name != L"." && name != L"..") ok = RemoveTree(p + L"\\" + name) && ok;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  return RemoveDirectoryW(p.c_str()) != 0 && ok;
+}
+
+bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
+  std::wstring folder = FolderOf(path);
+  if (!folder.empty()) MakeFolders(folder);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20)), written = 0;
+    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  return CloseHandle(h) && ok;
+}
+
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(h, buffer, sizeof(buffer), &got, nullptr)) && got > 0) bytes.append(buffer, got);
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return bytes;
+}
+
+bool FileExists(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CopyFile(const std::wstring& from, const std::wstring& to) {
+  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+std::wstring InstallStandIn(const std::wstring& folder) {
+  std::wstring target = WithSlash(folder) + L"Nimbra.exe";
+  if (!CopyFile(StandInExe(), target)) throw Failure(L"cannot copy " + StandInExe() + L" to " + target);
+  return target;
+}
+
+std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folder) {
+  std::map<std::wstring, std::wstring> report;
+  auto bytes = ReadFileBytes(WithSlash(folder) + L"standin-started.txt");
+  if (!bytes) return report;
+  std::wstring text = FromUtf8(*bytes);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    if (!line.empty() && line.back() == L'\r') line.pop_back();
+    size_t eq = line.find(L'=');
+    if (eq != std::wstring::npos) report[line.substr(0, eq)] = line.substr(eq + 1);
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return report;
+}
+
+// ---- Polling ---------------------------------------------------------------------------
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
+  ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (condition()) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(pollMs);
+  }
+}
+
+namespace {
+
+// Enumeration callbacks: named functions, since a lambda lacks the CALLBACK convention on i686.
+BOOL CALLBACK CollectWindow(HWND h, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectVisibleWindow(HWND h, LPARAM lp) {
+  if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+  return TRUE;
+}
+
+std::vector<HWND> AllTopWindows() {
+  std::vector<HWND> all;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+std::vector<HWND> VisibleTopWindows() {
+  std::vector<HWND> all;
+  EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+}  // namespace
+
+// ---- Programs --------------------------------------------------------------------------
+
+Program Program::Start(const std::wstring& exePath, const std::wstring& args, const std::wstring& workingDir) {
+  std::wstring commandLine = L"\"" + exePath + L"\"";
+  if (!args.empty()) commandLine += L" " + args;
+  std::wstring folder = workingDir.empty() ? FolderOf(exePath) : workingDir;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+    throw Failure(L"CreateProcessW " + commandLine);
+  }
+  CloseHandle(pi.hThread);
+  WaitForInputIdle(pi.hProcess, kDefaultTimeout);
+  return Program(pi.hProcess, pi.dwProcessId);
+}
+
+Program::Program(Program&& other) noexcept : process_(other.process_), pid_(other.pid_) {
+  other.process_ = nullptr;
+  other.pid_ = 0;
+}
+
+Program& Program::operator=(Program&& other) noexcept {
+  if (this != &other) {
+    Release();
+    process_ = other.process_;
+    pid_ = other.pid_;
+    other.process_ = nullptr;
+    other.pid_ = 0;
+  }
+  return *this;
+}
+
+Program::~Program() { Release(); }
+
+void Program::Release() {
+  if (!process_) return;
+  if (Running()) Kill();
+  CloseHandle(process_);
+  process_ = nullptr;
+  pid_ = 0;
+}
+
+HWND Program::MainWindow(const std::wstring& className, DWORD timeoutMs) const {
+  HWND found = nullptr;
+  bool ended = false;
+  WaitUntil(
+      [&] {
+        for (HWND h : TopWindowsOf(pid_)) {
+          if (GetWindow(h, GW_OWNER)) continue;
+          if (!className.empty() && ClassName(h) != className) continue;
+          found = h;
+          return true;
+        }
+        return ended = !Running();
+      },
+      timeoutMs);
+  if (!found) {
+    // Say why, for the test's log.
+    std::fprintf(stderr, "driver: no visible window of class '%s' from process %lu: ", ToUtf8(className).c_str(),
+                 static_cast<unsigned long>(pid_));
+    if (ended) {
+      std::fprintf(stderr, "it ended with exit code %lu\n", static_cast<unsigned long>(ExitCode()));
+    } else {
+      std::fprintf(stderr, "still running after %lu ms; its top-level windows:\n", static_cast<unsigned long>(timeoutMs));
+      for (HWND h : AllTopWindows()) {
+        if (ProcessOf(h) != pid_) continue;
+        std::fprintf(stderr, "  %p class '%s' text '%s' %s owner %p\n", static_cast<void*>(h), ToUtf8(ClassName(h)).c_str(),
+                     ToUtf8(Text(h)).c_str(), IsWindowVisible(h) ? "visible" : "hidden",
+                     static_cast<void*>(GetWindow(h, GW_OWNER)));
+      }
+    }
+  }
+  return found;
+}
+
+bool Program::WaitForExit(DWORD timeoutMs) const {
+  return WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool Program::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+DWORD Program::ExitCode() const {
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void Program::Kill() {
+  TerminateProcess(process_, 1);
+  WaitForSingleObject(process_, kDefaultTimeout);
+}
+
+// ---- Windows ---------------------------------------------------------------------------
+
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> all;
+  EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+HWND FindChild(HWND parent, const std::wstring& className, const std::wstring& text) {
+  for (HWND h : Children(parent)) {
+    if ((className.empty() || ClassName(h) == className) && Text(h) == text) return h;
+  }
+  return nullptr;
+}
+
+HWND FindChildById(HWND parent, int id) {
+  for (HWND h : Children(parent)) {
+    if (GetDlgCtrlID(h) == id) return h;
+  }
+  return nullptr;
+}
+
+HWND FindTopWindow(const std::wstring& className, const std::wstring& title) {
+  for (HWND h : VisibleTopWindows()) {
+    if ((className.empty() || ClassName(h) == className) && (title.empty() || Text(h) == title)) return h;
+  }
+  return nullptr;
+}
+
+HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindTopWindow(className, title)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+std::vector<HWND> TopWindowsOf(DWORD pid) {
+  std::vector<HWND> mine;
+  for (HWND h : VisibleTopWindows()) {
+    if (ProcessOf(h) == pid) mine.push_back(h);
+  }
+  return mine;
+}
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+std::wstring Text(HWND hwnd) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"";
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           5000, &copied)) {
+    return L"";
+  }
+  text.resize(std::min<size_t>(copied, length));
+  return text;
+}
+
+std::wstring ClassName(HWND hwnd) {
+  wchar_t name[256] = L"";
+  int n = GetClassNameW(hwnd, name, 256);
+  return std::wstring(name, n > 0 ? n : 0);
+}
+
+bool IsChecked(HWND button) {
+  DWORD_PTR state = 0;
+  SendMessageTimeoutW(button, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &state);
+  return state == BST_CHECKED;
+}
+
+SIZE ClientSize(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+RECT ScreenRect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return r;
+}
+
+RECT RectInParent(HWND child) {
+  RECT r = ScreenRect(child);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void MouseClick(HWND hwnd) {
+  SIZE size = ClientSize(hwnd);
+  LPARAM at = MAKELPARAM(size.cx / 2, size.cy / 2);
+  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+void Close(HWND hwnd) { PostMessageW(hwnd, WM_CLOSE, 0, 0); }
+
+Key::Key(const wchar_t* keyName) {
+  static const std::map<std::wstring, WORD> kNames = {
+      {L"tab", VK_TAB},     {L"space", VK_SPACE},   {L"enter", VK_RETURN}, {L"return", VK_RETURN},
+      {L"esc", VK_ESCAPE},  {L"escape", VK_ESCAPE}, {L"left", VK_LEFT},    {L"right", VK_RIGHT},
+      {L"up", VK_UP},       {L"down", VK_DOWN},     {L"home", VK_HOME},    {L"end", VK_END},
+      {L"back", VK_BACK},   {L"backspace", VK_BACK}, {L"delete", VK_DELETE}, {L"pageup", VK_PRIOR},
+      {L"pagedown", VK_NEXT},
+  };
+  std::wstring rest = keyName;
+  for (;;) {
+    size_t plus = rest.find(L'+');
+    if (plus == std::wstring::npos || plus + 1 == rest.size()) break;
+    std::wstring modifier = Lower(rest.substr(0, plus));
+    if (modifier == L"shift") shift = true;
+    else if (modifier == L"ctrl" || modifier == L"control") ctrl = true;
+    else if (modifier == L"alt") alt = true;
+    else throw std::invalid_argument("unknown modifier in key " + ToUtf8(keyName));
+    rest.erase(0, plus + 1);
+  }
+  std::wstring name = Lower(rest);
+  if (auto it = kNames.find(name); it != kNames.end()) {
+    vk = it->second;
+  } else if (name.size() == 1 && std::iswalnum(name[0]) && name[0] < 128) {
+    vk = static_cast<WORD>(std::towupper(name[0]));
+  } else if (name.size() >= 2 && name[0] == L'f' && std::iswdigit(name[1])) {
+    int n = std::stoi(name.substr(1));
+    if (n < 1 || n > 24) throw std::invalid_argument("unknown key " + ToUtf8(keyName));
+    vk = static_cast<WORD>(VK_F1 + n - 1);
+  } else {
+    throw std::invalid_argument("unknown key " + ToUtf8(keyName));
+  }
+}
+
+namespace {
+
+INPUT KeyInput(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  switch (vk) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_DELETE:
+      in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+      break;
+    default:
+      break;
+  }
+  return in;
+}
+
+bool MakeForeground(HWND top) {
+  if (GetForegroundWindow() == top) return true;
+  // Under Wine any process may take the foreground; on Windows a synthetic Alt press first
+  // lifts the foreground lock.
+  SetForegroundWindow(top);
+  return WaitUntil([top] { return GetForegroundWindow() == top; }, 2000, 10);
+}
+
+}  // namespace
+
+bool PressKeys(HWND top, std::initializer_list<Key> keys) {
+  if (!MakeForeground(top)) return false;
+  for (const Key& key : keys) {
+    std::vector<INPUT> inputs;
+    if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, false));
+    if (key.alt) inputs.push_back(KeyInput(VK_MENU, false));
+    if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(KeyInput(key.vk, false));
+    inputs.push_back(KeyInput(key.vk, true));
+    if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    if (key.alt) inputs.push_back(KeyInput(VK_MENU, true));
+    if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, true));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    // Let the program take the keys before the next ones (it may open a box or move the focus).
+    Sleep(60);
+  }
+  return true;
+}
+
+HWND FocusedWindow(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  DWORD thread = GetWindowThreadProcessId(top, nullptr);
+  if (!GetGUIThreadInfo(thread, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND h : TopWindowsOf(pid)) {
+          if (ClassName(h) == L"#32770" && (!owner || GetWindow(h, GW_OWNER) == owner)) {
+            found = h;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
+std::vector<std::wstring> DialogTexts(HWND dlg) {
+  std::vector<std::wstring> texts;
+  for (HWND h : Children(dlg)) {
+    if (ClassName(h) != L"Static") continue;
+    std::wstring t = Text(h);
+    if (!t.empty()) texts.push_back(t);
+  }
+  return texts;
+}
+
+bool DismissDialog(HWND dlg, int id, DWORD timeoutMs) {
+  if (HWND button = FindChildById(dlg, id)) {
+    Click(button);
+  } else if (id == IDCANCEL) {
+    // No Cancel button (a message with only OK): Esc is the user's way to cancel it.
+    if (!PressKeys(dlg, {L"Esc"})) return false;
+  } else {
+    return false;
+  }
+  return WaitUntil([dlg] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, timeoutMs);
+}
+
+bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath) {
+  RECT r = ScreenRect(hwnd);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = h;  // bottom-up, as .bmp files store it
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != 0;
+    GdiFlush();
+    SelectObject(mem, old);
+    if (ok) {
+      DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+      DWORD imageSize = stride * static_cast<DWORD>(h);
+      bi.bmiHeader.biSizeImage = imageSize;
+      BITMAPFILEHEADER fh{};
+      fh.bfType = 0x4D42;  // "BM"
+      fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+      fh.bfSize = fh.bfOffBits + imageSize;
+      std::string file(reinterpret_cast<const char*>(&fh), sizeof(fh));
+      file.append(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
+      file.append(static_cast<const char*>(bits), imageSize);
+      ok = WriteFileBytes(bmpPath, file);
+    }
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+// ---- Screen density --------------------------------------------------------------------
+
+namespace {
+constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
+constexpr wchar_t kLogPixels[] = L"LogPixels";
+}  // namespace
+
+std::optional<DWORD> LogPixelsSetting() {
+  DWORD value = 0, size = sizeof(value);
+  if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+ScopedDpi::ScopedDpi(DWORD dpi) : previous_(LogPixelsSetting()) {
+  LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &dpi, sizeof(dpi));
+  if (status != ERROR_SUCCESS) throw Failure(L"cannot set LogPixels", static_cast<DWORD>(status));
+}
+
+ScopedDpi::~ScopedDpi() {
+  if (previous_) {
+    DWORD value = *previous_;
+    RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &value, sizeof(value));
+  } else {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels);
+  }
+}
+
+}  // namespace driver

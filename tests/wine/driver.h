@@ -1,0 +1,207 @@
+#pragma once
+// The driver of the GUI tests: starts the real programs from a GoogleTest exe (under Wine or on
+// Windows) and drives them through their windows, as a user or an accessibility client would.
+//
+// Conventions: folder paths end with a backslash; timeouts are in milliseconds; a helper that
+// waits returns null/false when the time runs out instead of failing the test itself, so the
+// test states what it expected.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace driver {
+
+constexpr DWORD kDefaultTimeout = 10000;
+// For a program's first window: generous, since a loaded machine can slow Wine a lot.
+constexpr DWORD kStartTimeout = 30000;
+
+// ---- Paths and text --------------------------------------------------------------------
+
+// A Unix path as Wine sees it ("/a/b" gives "Z:\a\b"); other paths only get backslashes.
+std::wstring WindowsPath(std::wstring_view path);
+
+// The folder of the programs under test (NIMBRA_DIST_DIR), e.g. "Z:\work\main\dist\win64\".
+std::wstring DistDir();
+
+// The stand-in Nimbra.exe built with the project (target NimbraStandIn).
+std::wstring StandInExe();
+
+std::string ToUtf8(std::wstring_view text);
+std::wstring FromUtf8(std::string_view bytes);
+
+// ---- Files -----------------------------------------------------------------------------
+
+// A new, empty folder under %TEMP%, removed with everything in it when the object goes; programs
+// still running from it (say a Nimbra.exe that the chooser started) are ended first.
+// Its name is unique and ends with `suffix` (spaces and Japanese are fine: L"demo フォルダ").
+class TempFolder {
+ public:
+  explicit TempFolder(std::wstring_view suffix = L"");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder with its trailing backslash.
+  const std::wstring& path() const { return path_; }
+  // path() + relative, e.g. Sub(L"user\\setting.ini").
+  std::wstring Sub(std::wstring_view relative) const { return path_ + std::wstring(relative); }
+
+ private:
+  std::wstring path_;
+};
+
+// Ends every process whose program file lies in `folder` or below it (not this one); how many.
+int EndProgramsIn(const std::wstring& folder);
+
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool MakeFolders(const std::wstring& folder);
+// Removes a file or a folder tree, clearing read-only attributes; true when nothing is left.
+bool RemoveTree(const std::wstring& path);
+
+// Writes the bytes as the whole file (creating the folder if needed).
+bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);     // a file, not a folder
+bool FolderExists(const std::wstring& path);
+// Copies a file, replacing the target. (windows.h names CopyFileW "CopyFile"; this header
+// includes windows.h first, so the name stays consistent wherever it is used.)
+bool CopyFile(const std::wstring& from, const std::wstring& to);
+
+// Copies the stand-in into `folder` as Nimbra.exe; the path of the copy.
+std::wstring InstallStandIn(const std::wstring& folder);
+
+// What the stand-in wrote to standin-started.txt beside itself (key=value lines: program,
+// command_line, argument_count, argument1..., current_folder, process_id, dpi, setting_ini,
+// setting_ini_found, setting_ini_encoding, setting_ini_line1...). Empty when there is none.
+std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folder);
+
+// ---- Polling ---------------------------------------------------------------------------
+
+// Calls `condition` every `pollMs` until it is true (true) or `timeoutMs` has passed (false).
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDefaultTimeout, DWORD pollMs = 20);
+
+// ---- Programs --------------------------------------------------------------------------
+
+// A started program. Not copyable; the process is killed when the object goes, if still running.
+class Program {
+ public:
+  // CreateProcessW of `exePath` with the command line "exePath" args, in `workingDir` (default:
+  // the program's own folder), then WaitForInputIdle. Throws std::runtime_error when it fails.
+  static Program Start(const std::wstring& exePath, const std::wstring& args = L"",
+                       const std::wstring& workingDir = L"");
+
+  Program(Program&& other) noexcept;
+  Program& operator=(Program&& other) noexcept;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program();
+
+  DWORD pid() const { return pid_; }
+  HANDLE handle() const { return process_; }
+
+  // The visible top-level window of this process that no other window owns, with that window
+  // class (any class when empty); null when none shows within the timeout or the process ends
+  // first (and then a line on stderr tells which, with the process's windows).
+  HWND MainWindow(const std::wstring& className = L"", DWORD timeoutMs = kStartTimeout) const;
+  // True when the process has ended within the timeout.
+  bool WaitForExit(DWORD timeoutMs = kDefaultTimeout) const;
+  bool Running() const;
+  // The exit code; STILL_ACTIVE while running.
+  DWORD ExitCode() const;
+  // Ends the process at once (exit code 1) and waits for it.
+  void Kill();
+
+ private:
+  Program(HANDLE process, DWORD pid) : process_(process), pid_(pid) {}
+  void Release();
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+};
+
+// ---- Windows ---------------------------------------------------------------------------
+
+// Every descendant window of `parent`, in Z order (EnumChildWindows).
+std::vector<HWND> Children(HWND parent);
+// The first descendant with this class (any when empty) and exactly this text; null if none.
+HWND FindChild(HWND parent, const std::wstring& className, const std::wstring& text);
+// The first descendant with this control ID; null if none.
+HWND FindChildById(HWND parent, int id);
+// A visible top-level window of any process with this class and/or title (either may be empty).
+HWND FindTopWindow(const std::wstring& className, const std::wstring& title = L"");
+// Waits for FindTopWindow.
+HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title = L"",
+                      DWORD timeoutMs = kDefaultTimeout);
+// Visible top-level windows of one process.
+std::vector<HWND> TopWindowsOf(DWORD pid);
+DWORD ProcessOf(HWND hwnd);
+
+std::wstring Text(HWND hwnd);        // WM_GETTEXT, also across processes
+std::wstring ClassName(HWND hwnd);
+bool IsChecked(HWND button);         // BM_GETCHECK == BST_CHECKED
+SIZE ClientSize(HWND hwnd);
+RECT ScreenRect(HWND hwnd);          // GetWindowRect
+RECT RectInParent(HWND child);       // the child's window rectangle in its parent's client coordinates
+
+// Clicks a button as BM_CLICK would (posted: a handler that opens a box cannot block the test).
+void Click(HWND button);
+// Posts WM_LBUTTONDOWN/WM_LBUTTONUP at the centre of the window's client area.
+void MouseClick(HWND hwnd);
+// Posts WM_CLOSE to the window (the close box, Alt+F4 and the system menu do the same).
+void Close(HWND hwnd);
+
+// One key stroke with modifiers, written as text: L"Tab", L"Shift+Tab", L"Alt+S", L"alt+e",
+// L"Space", L"Enter", L"Esc", L"Left", L"Up", L"Right", L"Down", L"Home", L"End", L"F4",
+// L"Alt+F4", L"Ctrl+Shift+X", a letter or digit ("S", "7"). Throws on an unknown name.
+struct Key {
+  Key(const wchar_t* keyName);  // NOLINT: implicit on purpose, for PressKeys(top, {L"Tab", L"Alt+S"})
+  WORD vk = 0;
+  bool shift = false, ctrl = false, alt = false;
+};
+
+// Brings `top` to the foreground and types the keys with SendInput, one after the other, each
+// followed by a short pause for the program to handle it. False when `top` could not be made the
+// foreground window.
+bool PressKeys(HWND top, std::initializer_list<Key> keys);
+// The window that has the keyboard focus in the GUI thread of `top` (GetGUIThreadInfo).
+HWND FocusedWindow(HWND top);
+
+// A visible top-level dialog ("#32770": MessageBox, TaskDialog) of process `pid`, owned by
+// `owner` (any owner when null); null when none shows within the timeout.
+HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs = kDefaultTimeout);
+// The texts of all Static children of a dialog that have text, in Z order.
+std::vector<std::wstring> DialogTexts(HWND dlg);
+// Clicks the dialog's button with this ID (IDOK, IDCANCEL, a task dialog button ID) and waits
+// until the dialog has gone; false when there is no such button or it stays. IDCANCEL on a
+// dialog without a Cancel button presses Esc instead, so a test can check that Esc closes it.
+bool DismissDialog(HWND dlg, int id, DWORD timeoutMs = kDefaultTimeout);
+
+// Saves what the screen shows of the window (caption and frame included) as a 24-bit .bmp.
+bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath);
+
+// ---- Screen density --------------------------------------------------------------------
+
+// Sets HKCU\Control Panel\Desktop LogPixels for the prefix while it lives: every program started
+// afterwards sees this density. The old value (or its absence) comes back in the destructor.
+class ScopedDpi {
+ public:
+  explicit ScopedDpi(DWORD dpi);
+  ~ScopedDpi();
+  ScopedDpi(const ScopedDpi&) = delete;
+  ScopedDpi& operator=(const ScopedDpi&) = delete;
+
+ private:
+  std::optional<DWORD> previous_;
+};
+
+// The LogPixels value of HKCU\Control Panel\Desktop, if there is one.
+std::optional<DWORD> LogPixelsSetting();
+
+}  // namespace driver
