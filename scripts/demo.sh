@@ -65,9 +65,7 @@ fi
 if [ "$WINE_ENV_VIRTUAL" = 1 ]; then
   sleep 1  # let it paint
   rm -f "$shot"
-  import -display "$DISPLAY" -window root "$shot.full.png" &&
-    convert "$shot.full.png" -crop 800x600+0+0 +repage "$shot"
-  rm -f "$shot.full.png"
+  import -display "$DISPLAY" -window root "$shot"
   if [ -f "$shot" ]; then
     echo "screenshot: $shot"
   else
