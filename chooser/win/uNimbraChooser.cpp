@@ -51,13 +51,8 @@ TfChooser::~TfChooser() {
 }
 
 bool TfChooser::Create() {
-  RegisterClass(kClassName, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
-  const common::Scaler scale = WindowScaler();
   fChooser = this;
-  if (!CreateTopLevel(kClassName, kWindowCaption,
-                      {scale(kDesignClientSize.cx), scale(kDesignClientSize.cy)})) {
-    return false;
-  }
+  if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
   FormCreate();
   return true;
 }
@@ -240,10 +235,7 @@ void TfChooser::lbOrzClick() {
 }
 
 std::wstring TfChooser::FileNameCaption() const {
-  HWND label = (*controls_)[kLbFileName];
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
-  return text;
+  return common::WindowText((*controls_)[kLbFileName]);
 }
 
 void TfChooser::SetPrompt(const std::wstring& text) { controls_->SetLabelText(kLbPrompt, text); }

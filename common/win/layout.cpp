@@ -37,12 +37,6 @@ const wchar_t* ClassOf(ControlKind kind) {
   }
 }
 
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 // The size of `text` drawn in the control's font, wrapped at `wrapWidth` when it is not 0.
 SIZE MeasureText(HWND control, const std::wstring& text, int wrapWidth) {
   HDC dc = GetDC(control);
@@ -57,6 +51,12 @@ SIZE MeasureText(HWND control, const std::wstring& text, int wrapWidth) {
 }
 
 }  // namespace
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
 
 int ScreenDpi() {
   HDC screen = GetDC(nullptr);
@@ -116,7 +116,7 @@ void ControlLayout::FitLabel(const ControlSpec& spec) {
   if (spec.sizing == LabelSizing::Fixed) return;
   HWND label = controls_.at(spec.id);
   const int wrapWidth = spec.sizing == LabelSizing::WrapToWidth ? scale_(spec.width) : 0;
-  const SIZE size = MeasureText(label, TextOf(label), wrapWidth);
+  const SIZE size = MeasureText(label, WindowText(label), wrapWidth);
   const int width = spec.sizing == LabelSizing::WrapToWidth ? wrapWidth : size.cx;
   SetWindowPos(label, nullptr, 0, 0, width, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

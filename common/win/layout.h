@@ -55,6 +55,9 @@ class Scaler {
 // The density Windows reports to the program for the screen.
 int ScreenDpi();
 
+// A window's text (a control's caption).
+std::wstring WindowText(HWND window);
+
 // Fonts of one face by character height, created on first use and owned here.
 class FontSet {
  public:

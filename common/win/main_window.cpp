@@ -2,21 +2,27 @@
 
 namespace common {
 
-void MainWindow::RegisterClass(const wchar_t* className, HICON icon) {
+namespace {
+
+void RegisterWindowClass(const wchar_t* className, WNDPROC windowProc) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = WindowProc;
+  windowClass.lpfnWndProc = windowProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hIcon = icon;
+  windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = className;
   RegisterClassExW(&windowClass);
 }
 
-HWND MainWindow::CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE clientSize) {
+}  // namespace
+
+HWND MainWindow::CreateTopLevel(const wchar_t* className, const wchar_t* caption,
+                                SIZE designClientSize, Scaler scale) {
+  RegisterWindowClass(className, WindowProc);
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-  RECT frame{0, 0, clientSize.cx, clientSize.cy};
+  RECT frame{0, 0, scale(designClientSize.cx), scale(designClientSize.cy)};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   return CreateWindowExW(0, className, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "common/win/layout.h"
+
 namespace common {
 
 // The base of the programs' top-level windows: `this` travels through CreateWindowExW and
@@ -13,8 +15,10 @@ class MainWindow {
   HWND Handle() const { return hwnd_; }
 
  protected:
-  static void RegisterClass(const wchar_t* className, HICON icon);
-  HWND CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE clientSize);
+  // Registers the window class with the program's icon MAINICON and creates the window,
+  // hidden, with the designed client area scaled.
+  HWND CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE designClientSize,
+                      Scaler scale);
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:

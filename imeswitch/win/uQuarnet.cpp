@@ -30,12 +30,6 @@ int RadioIdOf(PolicyChoice choice) {
   }
 }
 
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 RECT ChildRect(HWND child) {
   RECT rect;
   GetWindowRect(child, &rect);
@@ -54,13 +48,8 @@ TfQuarnet::~TfQuarnet() {
 }
 
 bool TfQuarnet::Create() {
-  RegisterClass(kClassName, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
-  const common::Scaler scale = WindowScaler();
   fQuarnet = this;
-  if (!CreateTopLevel(kClassName, kWindowCaption,
-                      {scale(kDesignClientSize.cx), scale(kDesignClientSize.cy)})) {
-    return false;
-  }
+  if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
   SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
   Dispatch([this] { controller_.FormCreate(); });
   return true;
@@ -182,7 +171,7 @@ void TfQuarnet::SetMemoText(const std::wstring& text) {
 
 void TfQuarnet::AddMemoLine(const std::wstring& line) {
   HWND memo = (*controls_)[kMmMemo];
-  SetWindowTextW(memo, AppendMemoLine(TextOf(memo), line).c_str());
+  SetWindowTextW(memo, AppendMemoLine(common::WindowText(memo), line).c_str());
   const int end = GetWindowTextLengthW(memo);
   SendMessageW(memo, EM_SETSEL, end, end);
   SendMessageW(memo, EM_SCROLLCARET, 0, 0);

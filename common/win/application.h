@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "common/win/main_window.h"
+
+namespace common {
+
+// The life of a program with one window: COM on the GUI thread (the shell calls want it),
+// the common controls, the window created hidden and then shown as the program was started,
+// and the message loop until the window closes. Returns the program's exit code.
+template <typename Window>
+int RunApplication(int startShowCommand) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  int exitCode = 1;  // no window could be made
+  {
+    Window window;
+    if (window.Create()) {
+      ShowWindow(window.Handle(), InitialShowCommand(startShowCommand));
+      exitCode = RunMessageLoop(window.Handle());
+    }
+  }
+  CoUninitialize();
+  return exitCode;
+}
+
+}  // namespace common
