@@ -581,6 +581,33 @@ TEST_P(QuarnetPolicyTest, SetAppliesTheCheckedChoiceLogsItAndRefreshes) {
 INSTANTIATE_TEST_SUITE_P(Quarnet, QuarnetPolicyTest, testing::ValuesIn(kPolicyApplies),
                          [](const testing::TestParamInfo<PolicyApply>& info) { return info.param.name; });
 
+// ---- The keyboard alone -----------------------------------------------------------------
+
+TEST_F(QuarnetWindowTest, TheKeyboardAloneTogglesTheSwitchAndAppliesAPolicy) {
+  PlantSwitch(Dword(0));
+  PlantPolicy(NoKey());
+  Start();
+  WaitForStartUpToEnd();
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Switch(); }, 3000))
+      << "the switch is the first tab stop";
+  ASSERT_TRUE(PressKeys(window_, {L"Space"}));
+  ExpectMemoBecomes(Memo({kSwitchOnLine}));
+  EXPECT_EQ(SwitchValue(), Dword(1));
+
+  // Tab reaches the checked policy choice; the arrow key moves the choice, Alt+S applies it.
+  ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
+  EXPECT_EQ(FocusedWindow(window_), Control(kRbNotConfigured));
+  ASSERT_TRUE(PressKeys(window_, {L"Down", L"Alt+S"}));
+  ExpectMemoBecomes(Memo({kSwitchOnLine, kPolicyEnabledLine}));
+  EXPECT_EQ(PolicyValue(), Dword(1));
+
+  // Tab leaves the memo too, back round to the switch.
+  for (int i = 0; i < 3 && FocusedWindow(window_) != Control(kMmMemo); ++i) PressKeys(window_, {L"Tab"});
+  ASSERT_EQ(FocusedWindow(window_), Control(kMmMemo));
+  ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
+  EXPECT_EQ(FocusedWindow(window_), Switch());
+}
+
 #ifdef __x86_64__  // the debugger below reads the x86_64 registers of the stopped call
 // ---- A failed write of the per-user switch ---------------------------------------------
 
