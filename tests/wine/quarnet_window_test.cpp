@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "accessibility.h"
 #include "driver.h"
 #include "imeswitch/win/quarnet_layout.h"
 
@@ -606,6 +607,28 @@ TEST_F(QuarnetWindowTest, TheKeyboardAloneTogglesTheSwitchAndAppliesAPolicy) {
   ASSERT_EQ(FocusedWindow(window_), Control(kMmMemo));
   ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
   EXPECT_EQ(FocusedWindow(window_), Switch());
+}
+
+TEST_F(QuarnetWindowTest, AccessibilityToolsSeeTheSwitchAsACheckBoxWithItsState) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  struct Case {
+    const char* name;
+    Stored value;
+    bool on;
+    bool enabled;
+  };
+  for (const Case& c : {Case{"on", Dword(1), true, true}, Case{"off", Dword(0), false, true},
+                        Case{"not configured", NoKey(), false, false}}) {
+    SCOPED_TRACE(c.name);
+    PlantSwitch(c.value);
+    Start();
+    const AccessibleView view = AskAccessibility(Switch());
+    EXPECT_EQ(view.role, ROLE_SYSTEM_CHECKBUTTON);
+    EXPECT_EQ(view.name, c.on ? L"オン" : L"オフ");
+    EXPECT_EQ((view.state & STATE_SYSTEM_CHECKED) != 0, c.on);
+    EXPECT_EQ((view.state & STATE_SYSTEM_UNAVAILABLE) != 0, !c.enabled);
+  }
+  CoUninitialize();
 }
 
 #ifdef __x86_64__  // the debugger below reads the x86_64 registers of the stopped call

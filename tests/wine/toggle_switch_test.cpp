@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "accessibility.h"
 #include "common/win/handles.h"
 
 namespace imeswitch {
@@ -306,34 +307,6 @@ TEST_F(ToggleSwitchTest, DrawsTheThumbAtTheEndOfItsStateAndGreysOutWhenDisabled)
       EXPECT_FALSE(picture.Has(GetSysColor(COLOR_WINDOWTEXT), kTrackWidth, picture.Width()));
     }
   }
-}
-
-// What a screen reader asks the switch through MSAA.
-struct AccessibleView {
-  LONG role = 0;
-  LONG state = 0;
-  std::wstring name;
-};
-
-AccessibleView AskAccessibility(HWND window) {
-  AccessibleView view;
-  ComPtr<IAccessible> accessible;
-  EXPECT_EQ(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_PPV_ARGS(&accessible)), S_OK);
-  if (!accessible) return view;
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  VARIANT result{};
-  if (accessible->get_accRole(self, &result) == S_OK && result.vt == VT_I4) view.role = result.lVal;
-  VariantClear(&result);
-  if (accessible->get_accState(self, &result) == S_OK && result.vt == VT_I4) {
-    view.state = result.lVal;
-  }
-  VariantClear(&result);
-  BSTR name = nullptr;
-  if (accessible->get_accName(self, &name) == S_OK && name != nullptr) view.name = name;
-  SysFreeString(name);
-  return view;
 }
 
 TEST_F(ToggleSwitchTest, AccessibilityToolsSeeACheckBoxWithItsStateAndCaption) {
