@@ -277,9 +277,18 @@ Program Program::Start(const std::wstring& exePath, const std::wstring& args, co
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
-    throw Failure(L"CreateProcessW " + commandLine);
+  // Wine now and then refuses a start with ERROR_INTERNAL_ERROR while an earlier program of
+  // the prefix is still ending; a second try a moment later goes through.
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
+      break;
+    }
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kTries) {
+      throw Failure(L"CreateProcessW " + commandLine);
+    }
+    Sleep(300);
   }
   CloseHandle(pi.hThread);
   WaitForInputIdle(pi.hProcess, kDefaultTimeout);
