@@ -62,17 +62,13 @@ void StartRemapper(const std::wstring& programFolder, ChooserView& view, FileSys
 }  // namespace
 
 std::wstring NotFoundMessage(const std::wstring& path) {
-  return L"エラー：" + path +
-         L"がみつかりません\r\n"
-         L"Nimbra親指シフトインストーラーをいったんアンインストールしてから\r\n"
-         L"再度インストールすると改善する可能性があります";
+  return kErrorHead + path + kNotFoundTail + L"\r\n" + kReinstallAdvice1 + L"\r\n" +
+         kReinstallAdvice2;
 }
 
 std::wstring CopyErrorMessage(const std::wstring& source, const std::wstring& target) {
-  return L"エラー：Copy " + source + L" " + target +
-         L"\r\n"
-         L"書き込み権限がないことが考えられます\r\n"
-         L"手動でコピーすると改善する可能性があります";
+  return kCopyErrorHead + source + L" " + target + L"\r\n" + kPermissionAdvice + L"\r\n" +
+         kManualCopyAdvice;
 }
 
 void CopyOverAtomically(FileSystem& files, const std::wstring& source, const std::wstring& target) {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "chooser/logic/chooser_ports.h"
+#include "chooser/logic/chooser_texts.h"
 
 // The chooser's main action (button "反映/Nimbra起動(&S)"): put the chosen ready-made setting
 // file in place as user\setting.ini and start the remapper Nimbra.exe.
@@ -30,8 +31,6 @@ class FileSystem {
   // Deletes the file `path`.
   virtual void Remove(const std::wstring& path) = 0;
 };
-
-inline constexpr wchar_t kSuccessPrompt[] = L"反映が成功しました 終了します";
 
 // "エラー：<path>がみつかりません" and two lines of reinstall advice.
 std::wstring NotFoundMessage(const std::wstring& path);

@@ -22,17 +22,10 @@ std::wstring HelpPageAddress() {
 }
 
 std::wstring HelpExplanation(const std::wstring& address) {
-  return L"ノートパソコンなどで「変換」キーを押しやすくするために、\r\n"
-         L"右手で使う２３個のキーを１列右にずらす設定方法があります。\r\n"
-         L"そのために、ChangeKeyという非常駐型の無料ソフトウェアを使う方法を推奨しています。\r\n"
-         L"[OK] をクリックすると、\r\n" +
-         address +
-         L"\r\nの説明ページを開きます。この説明ページに記載のように設定することをおすすめします。";
+  return kExplanationBeforeAddress + address + L"\r\n" + kExplanationAfterAddress;
 }
 
-std::wstring OpenFailureMessage(const std::wstring& address) {
-  return address + L" を開けませんでした。接続を確認してください。";
-}
+std::wstring OpenFailureMessage(const std::wstring& address) { return address + kOpenFailureTail; }
 
 void OpenHelpPage(Shell& shell, ChooserDialogs& dialogs) {
   const std::wstring address = HelpPageAddress();

@@ -2,14 +2,11 @@
 #include <string>
 
 #include "chooser/logic/chooser_ports.h"
+#include "chooser/logic/chooser_texts.h"
 
 // The chooser's two ways out: the help page on the shifted right-hand layout, and the IME
 // version switch Quarnet.
 namespace chooser {
-
-// The system box shown when the shell cannot start Quarnet (or the remapper).
-inline constexpr wchar_t kLaunchFailureText[] = L"起動に失敗しました";
-inline constexpr wchar_t kLaunchFailureCaption[] = L"エラー";
 
 // "https://<help host>/kb/setting/orz"; the host is chosen when the program is built.
 std::wstring HelpPageAddress();

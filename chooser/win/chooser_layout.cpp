@@ -1,5 +1,7 @@
 #include "chooser/win/chooser_layout.h"
 
+#include "chooser/logic/chooser_texts.h"
+
 namespace chooser {
 namespace {
 
@@ -22,7 +24,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 // rectangle reaches under it; then the focusable controls in tab order, the first radio
 // button of each group starting a keyboard group (WS_GROUP); the group boxes lie beneath.
 constexpr ControlSpec kControls[] = {
-    {kLbPrompt, kLabel, 0, 18, 18, 350, 16, L"選択肢を選び、[反映/起動/再起動(S)]をクリックしてください", {13}},
+    {kLbPrompt, kLabel, 0, 18, 18, 350, 16, kInitialPrompt, {13}},
     {kLbCurrentSetting, kLabel, 0, 8, 352, 107, 14, L"利用する設定ファイル：", {12}},
     {kLbFileName, kLabel, 0, 148, 352, 4, 16, L"", {13}},
     {kLabel2, kLabel, 0, 392, 20, 200, 13, L"ポインターを近づけると説明が表示されます"},

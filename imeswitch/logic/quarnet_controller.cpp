@@ -2,30 +2,12 @@
 
 #include <utility>
 
+#include "imeswitch/logic/quarnet_texts.h"
+
 namespace imeswitch {
 namespace {
 
 constexpr std::wstring_view kLineBreak = L"\r\n";
-
-const std::wstring kIntroduction =
-    L"「以前のバージョンのMicrosoft IMEを使う」設定が手間であり、また、Windows "
-    L"Updateの状況によっては設定できないこともあるために作りました。基本は左側で設定します。"
-    L"左側で設定できないときには右側の「強制」設定をするといいと思います。"
-    L"右側の「強制」設定はWindows 10 Homeでは有効ではないと思います。";
-
-const std::wstring kNotConfiguredCaption = L"未構成です。設定できません。";
-const std::wstring kNotConfiguredLine =
-    L"「以前のバージョンのMicrosoft IMEを使う」の設定は未構成です。設定できません。"
-    L"Windows 10 Proの場合、右側の「強制」設定をおすすめします。";
-const std::wstring kOnCaption = L"適切です\u3000オン（右側）のままにすることをおすすめします";
-const std::wstring kOffCaption = L"不適切です\u3000オン（右側）にすることをおすすめします";
-
-const std::wstring kSwitchStoredOnLine = L"左側：オンに設定しました";
-const std::wstring kSwitchStoredOffLine = L"左側：オフに設定しました";
-const std::wstring kPolicyRemovedLine = L"右側：未構成にしました";
-const std::wstring kPolicyUnreadableLine = L"すでに未構成となってます";
-const std::wstring kPolicyEnabledLine = L"右側：有効（旧バージョンを強制)にしました";
-const std::wstring kPolicyDisabledLine = L"右側：無効（新バージョンを強制）にしました";
 
 bool EndsWithLineBreak(std::wstring_view text) {
   return text.size() >= kLineBreak.size() &&

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "imeswitch/logic/quarnet_texts.h"
+
 namespace imeswitch {
 
 // The one error a registry accessor raises. Its message names the value or key that failed.
@@ -18,11 +20,6 @@ class RegistryError : public std::runtime_error {
  private:
   std::wstring message_;
 };
-
-// The message of a failed WriteInteger, the one registry error the user gets to see.
-inline std::wstring FailedWriteMessage(std::wstring_view valueName) {
-  return L"'" + std::wstring(valueName) + L"' の設定に失敗しました";
-}
 
 // A session with the registry below HKEY_CURRENT_USER. Key paths are relative to that root
 // ("Software\\..."). Every open and create asks for all access (read, write, create, delete).

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Every text Quarnet shows at run time, in one place.
+namespace imeswitch {
+
+// mmMemo's whole text when the window is created.
+inline constexpr wchar_t kIntroduction[] =
+    L"「以前のバージョンのMicrosoft IMEを使う」設定が手間であり、また、Windows "
+    L"Updateの状況によっては設定できないこともあるために作りました。基本は左側で設定します。"
+    L"左側で設定できないときには右側の「強制」設定をするといいと思います。"
+    L"右側の「強制」設定はWindows 10 Homeでは有効ではないと思います。";
+
+// lbOsusume. The gap after "適切です" and "不適切です" is an ideographic space.
+inline constexpr wchar_t kNotConfiguredCaption[] = L"未構成です。設定できません。";
+inline constexpr wchar_t kOnCaption[] = L"適切です\u3000オン（右側）のままにすることをおすすめします";
+inline constexpr wchar_t kOffCaption[] = L"不適切です\u3000オン（右側）にすることをおすすめします";
+
+// Lines added to mmMemo.
+inline constexpr wchar_t kNotConfiguredLine[] =
+    L"「以前のバージョンのMicrosoft IMEを使う」の設定は未構成です。設定できません。"
+    L"Windows 10 Proの場合、右側の「強制」設定をおすすめします。";
+inline constexpr wchar_t kSwitchStoredOnLine[] = L"左側：オンに設定しました";
+inline constexpr wchar_t kSwitchStoredOffLine[] = L"左側：オフに設定しました";
+inline constexpr wchar_t kPolicyRemovedLine[] = L"右側：未構成にしました";
+inline constexpr wchar_t kPolicyUnreadableLine[] = L"すでに未構成となってます";
+inline constexpr wchar_t kPolicyEnabledLine[] = L"右側：有効（旧バージョンを強制)にしました";
+inline constexpr wchar_t kPolicyDisabledLine[] = L"右側：無効（新バージョンを強制）にしました";
+
+// The message of a failed write of a registry value, the one registry error the user sees:
+// "'<value name>' の設定に失敗しました". The error box adds a full stop.
+inline constexpr wchar_t kFailedWriteHead[] = L"'";
+inline constexpr wchar_t kFailedWriteTail[] = L"' の設定に失敗しました";
+inline std::wstring FailedWriteMessage(std::wstring_view valueName) {
+  return kFailedWriteHead + std::wstring(valueName) + kFailedWriteTail;
+}
+
+}  // namespace imeswitch
