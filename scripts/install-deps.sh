@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64                # the win64 build (posix thread model)
   g++-mingw-w64-i686                  # the win32 release build
   wine64 fonts-wine                   # running the x86_64 programs; marlett.ttf for captions
-  xvfb fonts-vlgothic                 # a virtual display; a font with Japanese glyphs
+  xvfb fonts-ipafont-gothic           # a virtual display; the Japanese Gothic linked to Tahoma
   imagemagick xdotool                 # screenshots; display checks
   file                                # the release check reads the exe types
 )

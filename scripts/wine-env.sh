@@ -123,7 +123,7 @@ _wine_env_claim_prefix() {
 _wine_env_prepare_prefix() {
   local reg=$_wine_env_root/scripts/wine-test-env.reg marker=$WINEPREFIX/.test-env-applied stamp
   stamp=$(md5sum <"$reg" | cut -d' ' -f1)
-  if [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ] &&
+  if [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ] &&
      [ -f "$marker" ] && [ "$(cat "$marker")" = "$stamp" ]; then
     return 0
   fi
@@ -134,13 +134,26 @@ _wine_env_prepare_prefix() {
   "$W64" regedit /S "$(to_win_path "$reg")" </dev/null >/dev/null 2>&1
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   "$WS64" -w
-  # Wine does not load the fonts it ships from where Debian puts them (package fonts-wine).
-  if ! cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"; then
-    _wine_env_msg "marlett.ttf is missing (package fonts-wine)"
+  # Wine does not load the fonts it ships from where Debian puts them (package fonts-wine):
+  # Marlett draws the caption buttons, Tahoma the programs' Latin text. Their Japanese comes
+  # from IPAPGothic (package fonts-ipafont-gothic), which Wine finds through fontconfig.
+  # Tahoma's bold file stays out: Wine links nothing to it, so window captions would lose their
+  # Japanese; without it Wine emboldens the regular face, links included.
+  local font
+  for font in marlett.ttf tahoma.ttf; do
+    if ! cp "/usr/share/wine/fonts/$font" "$WINEPREFIX/drive_c/windows/Fonts/"; then
+      _wine_env_msg "$font is missing (package fonts-wine)"
+      return 1
+    fi
+  done
+  if [ ! -f /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf ]; then
+    _wine_env_msg "IPAPGothic is missing (package fonts-ipafont-gothic)"
     return 1
   fi
-  if ! grep -q '"MS UI Gothic"="VL PGothic"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    _wine_env_msg "the font settings did not reach $WINEPREFIX/user.reg"
+  if ! grep -q '"MS UI Gothic"="IPAPGothic"' "$WINEPREFIX/user.reg" 2>/dev/null ||
+     grep -q '"Tahoma"="VL PGothic"' "$WINEPREFIX/user.reg" ||
+     ! grep -q 'FontLink\\\\SystemLink' "$WINEPREFIX/system.reg"; then
+    _wine_env_msg "the font settings did not reach the registry of $WINEPREFIX"
     return 1
   fi
   echo "$stamp" >"$marker"
