@@ -53,7 +53,12 @@ TfChooser::~TfChooser() {
 bool TfChooser::Create() {
   fChooser = this;
   if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
-  FormCreate();
+  // FormCreate guards the restore itself; what else can fail there (memory) ends the program.
+  try {
+    FormCreate();
+  } catch (...) {
+    return false;
+  }
   return true;
 }
 
@@ -84,6 +89,7 @@ LRESULT TfChooser::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+      if (!controls_) break;  // a control asking while the others are still being made
       return reinterpret_cast<LRESULT>(
           controls_->ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_CLOSE:
@@ -94,8 +100,9 @@ LRESULT TfChooser::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
       return 0;
     default:
-      return MainWindow::HandleMessage(message, wParam, lParam);
+      break;
   }
+  return MainWindow::HandleMessage(message, wParam, lParam);
 }
 
 void TfChooser::OnCommand(int id, int notification) {

@@ -29,7 +29,15 @@ HWND MainWindow::CreateTopLevel(const wchar_t* className, const wchar_t* caption
                          GetModuleHandleW(nullptr), this);
 }
 
-LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+MainWindow::~MainWindow() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+// An exception must not unwind through the system's frames that called this procedure: the
+// i686 build unwinds by DWARF tables, which end the program on the spot at the first frame
+// without them.
+LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                        LPARAM lParam) noexcept {
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
@@ -37,16 +45,27 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, 
   }
   auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  if (message == WM_NEXTDLGCTL) {
-    self->OnNextDialogControl(wParam, lParam);
-    return 0;
+  LRESULT result = 0;
+  try {
+    result = self->Dispatch(message, wParam, lParam);
+  } catch (...) {
+    if (message == WM_CREATE) return -1;  // CreateWindowExW then destroys the window and fails
+    PostQuitMessage(kFailureExitCode);
   }
-  const LRESULT result = self->HandleMessage(message, wParam, lParam);
-  if (message == WM_ACTIVATE) self->OnActivate(wParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
   }
+  return result;
+}
+
+LRESULT MainWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NEXTDLGCTL) {
+    OnNextDialogControl(wParam, lParam);
+    return 0;
+  }
+  const LRESULT result = HandleMessage(message, wParam, lParam);
+  if (message == WM_ACTIVATE) OnActivate(wParam);
   return result;
 }
 

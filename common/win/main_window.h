@@ -11,7 +11,8 @@ namespace common {
 // on the first activation; RunMessageLoop supplies Tab, arrows and mnemonics.
 class MainWindow {
  public:
-  virtual ~MainWindow() = default;
+  // A window still open when its object goes is destroyed with it.
+  virtual ~MainWindow();
   HWND Handle() const { return hwnd_; }
 
  protected:
@@ -19,16 +20,24 @@ class MainWindow {
   // hidden, with the designed client area scaled.
   HWND CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE designClientSize,
                       Scaler scale);
+  // May throw: an exception never leaves WindowProc. One that ends WM_CREATE fails the
+  // window's creation; one from any other message ends the message loop with exit code
+  // kFailureExitCode.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void OnActivate(WPARAM wParam);
   void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;
 };
+
+// The exit code of a program whose window could not be made or met an error that nothing
+// handled.
+constexpr int kFailureExitCode = 1;
 
 // The message loop with the dialog keyboard interface for `window`; returns the exit code.
 int RunMessageLoop(HWND window);

@@ -194,8 +194,9 @@ std::optional<LRESULT> OnLookMessage(HWND toggle, ToggleState& state, UINT messa
   }
 }
 
+// Nothing here throws, and nothing may: the system's frames lie above this procedure.
 LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR data) {
+                            DWORD_PTR data) noexcept {
   ToggleState& state = StateOf(data);
   if (const auto result = OnButtonMessage(toggle, state, message, wParam)) return *result;
   if (const auto result = OnInputMessage(toggle, state, message, wParam, lParam)) return *result;

@@ -51,7 +51,12 @@ bool TfQuarnet::Create() {
   fQuarnet = this;
   if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
   SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
-  Dispatch([this] { controller_.FormCreate(); });
+  // Dispatch reports what FormCreate raises; anything else ends the program.
+  try {
+    Dispatch([this] { controller_.FormCreate(); });
+  } catch (...) {
+    return false;
+  }
   return true;
 }
 
@@ -88,14 +93,16 @@ LRESULT TfQuarnet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+      if (!controls_) break;  // a control asking while the others are still being made
       return reinterpret_cast<LRESULT>(
           ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
     default:
-      return MainWindow::HandleMessage(message, wParam, lParam);
+      break;
   }
+  return MainWindow::HandleMessage(message, wParam, lParam);
 }
 
 void TfQuarnet::OnCommand(int id, int notification) {
