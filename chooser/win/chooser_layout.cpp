@@ -9,7 +9,7 @@ using common::ControlKind;
 using common::ControlSpec;
 using common::FontSpec;
 
-constexpr auto kRadio = ControlKind::RadioButton;
+constexpr auto kRadio = ControlKind::ManualRadioButton;  // checked by the window itself
 constexpr auto kButton = ControlKind::PushButton;
 constexpr auto kLabel = ControlKind::Label;
 constexpr auto kGroup = ControlKind::GroupBox;
@@ -21,8 +21,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // Positions and sizes in pixels at 96 dpi; controls inside a group box are placed relative
 // to it. The labels come first so that their text stays readable where a radio button's
-// rectangle reaches under it; then the focusable controls in tab order, the first radio
-// button of each group starting a keyboard group (WS_GROUP); the group boxes lie beneath.
+// rectangle reaches under it; then the focusable controls in tab order; the group boxes lie
+// beneath.
 constexpr ControlSpec kControls[] = {
     {kLbPrompt, kLabel, 0, 18, 18, 350, 16, kInitialPrompt, {13}},
     {kLbCurrentSetting, kLabel, 0, 8, 352, 107, 14, L"利用する設定ファイル：", {12}},
@@ -39,22 +39,22 @@ constexpr ControlSpec kControls[] = {
     {kLabel6, kLabel, kGroupBox4, 29, 68, 125, 13, L"「。」「、」で確定させる方式"},
     {kLbOrz, kLabel, kGroupBox3, 28, 73, 102, 13, L"事前設定が必要です", {11, true, kBlue}, false, true},
 
-    {kRbOpt1_1, kRadio, kGbOyayubi, 18, 21, 155, 17, L"通常の親指シフト", kRadioFont, true, false, {}, WS_GROUP},
+    {kRbOpt1_1, kRadio, kGbOyayubi, 18, 21, 155, 17, L"通常の親指シフト", kRadioFont},
     {kRbOpt1_2, kRadio, kGbOyayubi, 18, 45, 165, 22, L"NICOLA拗音拡張", kRadioFont},
     {kBtStart, kButton, 0, 415, 227, 177, 58, L"反映/Nimbra起動(&S)", kButtonFont},
     {kBtEnd, kButton, 0, 415, 308, 177, 37, L"終了(&E)", kButtonFont},
-    {kRbOpt2_1, kRadio, kGbIME, 18, 21, 155, 17, L"Google以外", kRadioFont, true, false, {}, WS_GROUP},
+    {kRbOpt2_1, kRadio, kGbIME, 18, 21, 155, 17, L"Google以外", kRadioFont},
     {kRbOpt2_2, kRadio, kGbIME, 18, 69, 165, 17, L"Google日本語入力", kRadioFont},
-    {kRbOpt3_1, kRadio, kGbRomaji, 18, 21, 155, 17, L"ローマ字入力", kRadioFont, true, false, {}, WS_GROUP},
+    {kRbOpt3_1, kRadio, kGbRomaji, 18, 21, 155, 17, L"ローマ字入力", kRadioFont},
     {kRbOpt3_2, kRadio, kGbRomaji, 18, 58, 165, 17, L"かな入力", kRadioFont},
-    {kRbOpt4_1, kRadio, kGroupBox1, 18, 21, 162, 17, L"普通の「JISキーボード」", kRadioFont, true, false, {}, WS_GROUP},
+    {kRbOpt4_1, kRadio, kGroupBox1, 18, 21, 162, 17, L"普通の「JISキーボード」", kRadioFont},
     {kRbOpt4_2, kRadio, kGroupBox1, 18, 46, 165, 17, L"右手を１列ずらす(orz)", kRadioFont},
-    {kRbOpt5_1, kRadio, kGroupBox2, 18, 21, 155, 17, L"スペース／変換", kRadioFont, true, false, {}, WS_GROUP},
+    {kRbOpt5_1, kRadio, kGroupBox2, 18, 21, 155, 17, L"スペース／変換", kRadioFont},
     {kRbOpt5_2, kRadio, kGroupBox2, 18, 44, 165, 17, L"無変換／変換", kRadioFont},
     {kRbOpt5_3, kRadio, kGroupBox2, 18, 67, 165, 17, L"無変換／スペース", kRadioFont},
-    {kRbOpt6_1, kRadio, kGroupBox3, 18, 21, 155, 17, L"通常の右手位置", kRadioFont, false, false, {}, WS_GROUP},
+    {kRbOpt6_1, kRadio, kGroupBox3, 18, 21, 155, 17, L"通常の右手位置", kRadioFont, false},
     {kRbOpt6_2, kRadio, kGroupBox3, 18, 50, 165, 17, L"一列右にずらす(orz)", kRadioFont, false},
-    {kRbOpt7_1, kRadio, kGroupBox4, 18, 21, 155, 17, L"通常の句読点設定", kRadioFont, true, false, {}, WS_GROUP},
+    {kRbOpt7_1, kRadio, kGroupBox4, 18, 21, 155, 17, L"通常の句読点設定", kRadioFont},
     {kRbOpt7_2, kRadio, kGroupBox4, 18, 50, 165, 17, L"句読点で確定", kRadioFont},
     {kButton1, kButton, 0, 436, 160, 156, 38, L"推奨&MS-IME設定", kButtonFont},
 

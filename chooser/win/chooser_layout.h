@@ -1,6 +1,7 @@
 #pragma once
 #include <span>
 
+#include "chooser/logic/option_groups.h"
 #include "common/win/layout.h"
 
 namespace chooser {
@@ -31,6 +32,25 @@ constexpr int RadioId(int group, int choice) {
                                    kRbOpt5_1, kRbOpt6_1, kRbOpt7_1};
   return kFirstOfGroup[group - 1] + choice - 1;
 }
+
+constexpr bool IsRadio(int id) { return id >= kRbOpt1_1 && id <= kRbOpt7_2; }
+
+struct RadioPosition {
+  int group;
+  int choice;
+};
+
+// The group and choice of a radio button's id.
+constexpr RadioPosition PositionOf(int radioId) {
+  int group = kGroupCount;
+  while (group > 1 && radioId < RadioId(group, 1)) --group;
+  return {group, radioId - RadioId(group, 1) + 1};
+}
+
+// The windowed controls placed on the window itself, in the design's tab order. The arrow
+// keys move among these, or among the radio buttons of one group box.
+constexpr int kWindowTabOrder[] = {kGbOyayubi, kBtStart,   kBtEnd,     kGbIME,     kGbRomaji,
+                                   kGroupBox1, kGroupBox2, kGroupBox3, kGroupBox4, kButton1};
 
 // Every control of the window, in tab and z-order.
 std::span<const common::ControlSpec> ChooserControls();

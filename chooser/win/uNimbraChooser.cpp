@@ -6,6 +6,7 @@
 #include "chooser/logic/help_launch.h"
 #include "chooser/logic/saved_choices.h"
 #include "chooser/win/chooser_adapters.h"
+#include "chooser/win/chooser_keyboard.h"
 #include "chooser/win/chooser_layout.h"
 #include "common/win/app_info.h"
 
@@ -20,27 +21,12 @@ constexpr const wchar_t* kClassName = L"TfChooser";
 // The full path of the saved choices file.
 std::wstring IniFileName;
 
-// The fragments of the latest recomputation, one per option group.
-std::wstring Opt1, Opt2, Opt3, Opt4, Opt5, Opt6, Opt7;
-
 // The window scales only when the reported density is above the designed 96.
 common::Scaler WindowScaler() {
   return common::Scaler(std::max(common::ScreenDpi(), kDesignDpi), kDesignDpi);
 }
 
-struct RadioPosition {
-  int group;
-  int choice;
-};
-
-bool IsRadio(int id) { return id >= kRbOpt1_1 && id <= kRbOpt7_2; }
-
-RadioPosition PositionOf(int radioId) {
-  for (int group = kGroupCount; group >= 1; --group) {
-    if (radioId >= RadioId(group, 1)) return {group, radioId - RadioId(group, 1) + 1};
-  }
-  return {1, 1};
-}
+bool IsGroupBox(int id) { return id >= kGbOyayubi && id <= kGroupBox4; }
 
 }  // namespace
 
@@ -65,15 +51,12 @@ bool TfChooser::Create() {
 void TfChooser::CreateControls() {
   controls_ = std::make_unique<common::ControlLayout>(Handle(), ChooserControls(), WindowScaler(),
                                                       fonts_, kWindowFontHeight);
-  // The first choice of every group starts checked. Checking an automatic radio button takes
-  // the tab stop from the others of its group, but before any choice has changed each of
-  // them is a tab stop.
+  for (int id = kRbOpt1_1; id <= kRbOpt7_2; ++id) WatchFocusArrivals((*controls_)[id], focusArrivals_);
+  // The first choice of every group starts checked. Each radio button is a tab stop from its
+  // creation; BM_SETCHECK makes the one it checks a tab stop and takes it from one it
+  // unchecks, so the tab stops follow each button's own changes.
   for (int group = 1; group <= kGroupCount; ++group) {
     SendMessageW((*controls_)[RadioId(group, 1)], BM_SETCHECK, BST_CHECKED, 0);
-  }
-  for (int id = kRbOpt1_1; id <= kRbOpt7_2; ++id) {
-    HWND radio = (*controls_)[id];
-    SetWindowLongPtrW(radio, GWL_STYLE, GetWindowLongPtrW(radio, GWL_STYLE) | WS_TABSTOP);
   }
   tooltips_ = std::make_unique<common::Tooltips>(Handle());
   for (const Hint& hint : ChooserHints()) tooltips_->Add((*controls_)[hint.controlId], hint.text);
@@ -129,23 +112,57 @@ void TfChooser::OnCommand(int id, int notification) {
   }
 }
 
-// A radio button reports clicks that did not change it (a click on the checked one, the
-// focus arriving from the keyboard); only a newly checked choice runs its handler.
+// A click, or Space, on a radio button selects its choice; the report that comes with the
+// focus arriving on an unchecked one selects nothing.
 void TfChooser::OnRadioClicked(int id) {
+  if (focusArrivals_ > 0) return;
   const RadioPosition at = PositionOf(id);
-  if (!IsChecked(id) || clickedSelection_[at.group - 1] == at.choice) return;
-  clickedSelection_[at.group - 1] = at.choice;
-  FireClick(id);
+  SelectChoice(at.group, at.choice);
 }
 
+// Only buttons whose state really changes get BM_SETCHECK, which also sets their tab stop.
 void TfChooser::SelectChoice(int group, int choice) {
-  if (IsChecked(RadioId(group, choice))) return;
+  const int chosen = RadioId(group, choice);
+  if (IsChecked(chosen)) return;
   for (int other = 1; other <= kChoiceCounts[group - 1]; ++other) {
-    SendMessageW((*controls_)[RadioId(group, other)], BM_SETCHECK,
-                 other == choice ? BST_CHECKED : BST_UNCHECKED, 0);
+    const int id = RadioId(group, other);
+    if (id != chosen && IsChecked(id)) SendMessageW((*controls_)[id], BM_SETCHECK, BST_UNCHECKED, 0);
   }
-  clickedSelection_[group - 1] = choice;
-  FireClick(RadioId(group, choice));
+  SendMessageW((*controls_)[chosen], BM_SETCHECK, BST_CHECKED, 0);
+  FireClick(chosen);
+}
+
+bool TfChooser::TakeNavigationKey(const MSG& keyDown) noexcept {
+  HWND focus = GetFocus();
+  if (!controls_ || !focus || !IsChild(Handle(), focus)) return false;
+  switch (keyDown.wParam) {
+    case VK_LEFT:
+    case VK_UP:
+      MoveFocusByArrow(focus, false);
+      return true;
+    case VK_RIGHT:
+    case VK_DOWN:
+      MoveFocusByArrow(focus, true);
+      return true;
+    case VK_TAB: {
+      if (GetKeyState(VK_CONTROL) < 0 || !IsGroupBox(GetDlgCtrlID(focus))) return false;
+      HWND next = TabTargetFromGroupBox(Handle(), *controls_, focus, GetKeyState(VK_SHIFT) < 0);
+      if (next) SetFocus(next);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Landing on an unchecked radio button selects it, as a click on it would.
+void TfChooser::MoveFocusByArrow(HWND focus, bool forward) noexcept {
+  HWND target = ArrowTarget(*controls_, focus, forward);
+  if (!target) return;
+  SetFocus(target);
+  if (IsRadio(GetDlgCtrlID(target)) && SendMessageW(target, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+    SendMessageW(target, BM_CLICK, 0, 0);
+  }
 }
 
 void TfChooser::FireClick(int id) {
@@ -185,15 +202,7 @@ Selection TfChooser::CheckedSelection() const {
 }
 
 void TfChooser::rbChanged() {
-  const Selection selection = CheckedSelection();
-  Opt1 = FragmentOf(1, selection[0]);
-  Opt2 = FragmentOf(2, selection[1]);
-  Opt3 = FragmentOf(3, selection[2]);
-  Opt4 = FragmentOf(4, selection[3]);
-  Opt5 = FragmentOf(5, selection[4]);
-  Opt6 = FragmentOf(6, 1);  // the right-hand position never changes the name
-  Opt7 = FragmentOf(7, selection[6]);
-  controls_->SetLabelText(kLbFileName, Opt1 + Opt2 + Opt3 + Opt4 + Opt5 + Opt6 + Opt7 + L".ini");
+  controls_->SetLabelText(kLbFileName, SettingFileName(CheckedSelection()));
 }
 
 void TfChooser::rbOpt1_1Click() { rbChanged(); }

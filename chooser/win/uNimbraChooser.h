@@ -21,6 +21,9 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   // Creates the window, hidden, and runs FormCreate; false when the window could not be made.
   bool Create();
 
+  // MainWindow
+  bool TakeNavigationKey(const MSG& keyDown) noexcept override;
+
   // ChooserView
   std::wstring FileNameCaption() const override;
   void SetPrompt(const std::wstring& text) override;
@@ -58,16 +61,17 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   void OnCommand(int id, int notification);
   void OnRadioClicked(int id);
   void FireClick(int id);
-  // Checks a choice from code: unchecks the rest of its group and fires its click handler,
-  // unless it already is the checked one.
+  // Selects a choice, by the user or from code: checks it, unchecks the one checked before in
+  // its group and fires its click handler, unless it already is the checked one.
   void SelectChoice(int group, int choice);
+  void MoveFocusByArrow(HWND focus, bool forward) noexcept;
   Selection CheckedSelection() const;
   bool IsChecked(int id) const;
 
   common::FontSet fonts_;
   std::unique_ptr<common::ControlLayout> controls_;
   std::unique_ptr<common::Tooltips> tooltips_;
-  Selection clickedSelection_ = kFirstChoices;  // the choices whose click handlers have run
+  int focusArrivals_ = 0;  // radio buttons gaining the focus right now (WatchFocusArrivals)
 };
 
 // The one chooser window of the program.

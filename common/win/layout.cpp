@@ -16,6 +16,9 @@ DWORD StyleOf(const ControlSpec& spec) {
     case ControlKind::RadioButton:
       style |= BS_AUTORADIOBUTTON | WS_TABSTOP;
       break;
+    case ControlKind::ManualRadioButton:
+      style |= BS_RADIOBUTTON | WS_TABSTOP;
+      break;
     case ControlKind::PushButton:
       style |= BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
       break;

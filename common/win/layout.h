@@ -13,7 +13,9 @@ namespace common {
 
 // A window's controls described as data, in design pixels, and built as child windows.
 
-enum class ControlKind { Label, RadioButton, PushButton, GroupBox, Memo };
+// RadioButton checks itself when clicked and unchecks the others of its group;
+// ManualRadioButton only reports the click, and the window checks and unchecks it.
+enum class ControlKind { Label, RadioButton, ManualRadioButton, PushButton, GroupBox, Memo };
 
 // How a label takes its size from its text.
 enum class LabelSizing {

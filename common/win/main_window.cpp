@@ -73,6 +73,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
+bool MainWindow::TakeNavigationKey(const MSG&) noexcept { return false; }
+
 void MainWindow::OnActivate(WPARAM wParam) {
   if (LOWORD(wParam) == WA_INACTIVE) {
     HWND focus = GetFocus();
@@ -93,9 +95,14 @@ void MainWindow::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
+bool IsTab(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB; }
+
 bool IsPlainTab(const MSG& msg) {
-  return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
-         GetKeyState(VK_MENU) >= 0;
+  return IsTab(msg) && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+MainWindow* WindowObjectOf(HWND window) {
+  return reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 // Tab moves the focus, also out of a multi-line edit, which would otherwise keep the key.
@@ -112,11 +119,14 @@ int RunMessageLoop(HWND window) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
+      MainWindow* self = WindowObjectOf(window);
+      if (msg.message == WM_KEYDOWN && self && self->TakeNavigationKey(msg)) continue;
       if (IsPlainTab(msg)) {
         MoveFocusByTab(window);
         continue;
       }
-      if (msg.message == WM_CHAR && msg.wParam == L'\t') continue;
+      // The dialog manager would move the focus on Ctrl+Tab as on Tab.
+      if (IsTab(msg) || (msg.message == WM_CHAR && msg.wParam == L'\t')) continue;
       if (IsDialogMessageW(window, &msg)) continue;
     }
     TranslateMessage(&msg);

@@ -15,6 +15,10 @@ class MainWindow {
   virtual ~MainWindow();
   HWND Handle() const { return hwnd_; }
 
+  // A key press in the window that the window moves the focus for itself, before the dialog
+  // keyboard interface sees it; true when it took the key. RunMessageLoop asks.
+  virtual bool TakeNavigationKey(const MSG& keyDown) noexcept;
+
  protected:
   // Registers the window class with the program's icon MAINICON and creates the window,
   // hidden, with the designed client area scaled.
@@ -40,6 +44,7 @@ class MainWindow {
 constexpr int kFailureExitCode = 1;
 
 // The message loop with the dialog keyboard interface for `window`; returns the exit code.
+// Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing.
 int RunMessageLoop(HWND window);
 
 // The show command the program was started with, as the window's first show takes it:
