@@ -39,6 +39,7 @@ inline void DestroyOwnedWindow(HWND window) { DestroyWindow(window); }
 
 using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
+using UniqueRegion = UniqueHandle<HRGN, DeleteGdiObject>;
 using UniqueKey = UniqueHandle<HKEY, CloseRegistryKey>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
 using UniqueWindow = UniqueHandle<HWND, DestroyOwnedWindow>;

@@ -53,6 +53,30 @@ SIZE MeasureText(HWND control, const std::wstring& text, int wrapWidth) {
   return {width, bounds.bottom - bounds.top};
 }
 
+RECT RectInParent(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// Gives `control` a window region that ends at the inside of the frame of the group box
+// `box` (both in the parent's client coordinates), or none when it lies wholly inside.
+void ClipToBox(HWND control, RECT box) {
+  InflateRect(&box, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+  const RECT rect = RectInParent(control);
+  RECT visible;
+  IntersectRect(&visible, &rect, &box);  // empty when they do not meet
+  if (EqualRect(&visible, &rect)) {
+    RECT unused;
+    if (GetWindowRgnBox(control, &unused) != ERROR) SetWindowRgn(control, nullptr, FALSE);
+    return;
+  }
+  OffsetRect(&visible, -rect.left, -rect.top);  // a window region is relative to the window
+  UniqueRegion region(CreateRectRgnIndirect(&visible));
+  if (region && SetWindowRgn(control, region.get(), FALSE)) region.release();  // the system's now
+}
+
 }  // namespace
 
 std::wstring WindowText(HWND window) {
@@ -87,6 +111,11 @@ ControlLayout::ControlLayout(HWND window, std::span<const ControlSpec> specs, Sc
     controls_[spec.id] = Create(spec, OriginOf(spec));
     if (spec.kind == ControlKind::Label) FitLabel(spec);
   }
+  for (const ControlSpec& spec : specs_) ClipToParentBox(spec);
+}
+
+void ControlLayout::ClipToParentBox(const ControlSpec& spec) const {
+  if (spec.parentId != 0) ClipToBox(controls_.at(spec.id), RectInParent(controls_.at(spec.parentId)));
 }
 
 POINT ControlLayout::OriginOf(const ControlSpec& spec) const {
@@ -132,7 +161,9 @@ void ControlLayout::SetLabelText(int id, const std::wstring& text) {
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&old), 2);
   SetWindowTextW(label, text.c_str());
   for (const ControlSpec& spec : specs_) {
-    if (spec.id == id) FitLabel(spec);
+    if (spec.id != id) continue;
+    FitLabel(spec);
+    ClipToParentBox(spec);
   }
   InvalidateRect(window_, &old, TRUE);
   InvalidateRect(label, nullptr, TRUE);

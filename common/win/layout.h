@@ -73,6 +73,8 @@ class FontSet {
 };
 
 // Child windows built from a table, in its order, which is the z-order and the tab order.
+// All are children of the window, placed in its client area; a control that the table puts
+// in a group box is cut at the inside of the box's frame, as a child of the box would be.
 class ControlLayout {
  public:
   ControlLayout(HWND window, std::span<const ControlSpec> specs, Scaler scale, FontSet& fonts,
@@ -89,6 +91,7 @@ class ControlLayout {
   HWND Create(const ControlSpec& spec, POINT origin);
   POINT OriginOf(const ControlSpec& spec) const;
   void FitLabel(const ControlSpec& spec);
+  void ClipToParentBox(const ControlSpec& spec) const;
   const ControlSpec* SpecOf(HWND control) const;
 
   HWND window_;
