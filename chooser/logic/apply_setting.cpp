@@ -53,6 +53,7 @@ void StartRemapper(const std::wstring& programFolder, ChooserView& view, FileSys
     return;
   }
   if (shell.Execute(RemapperStart(program)) <= kLastShellFailure) {
+    view.SetPrompt(kInitialPrompt);  // the window stays: the program is not ending after all
     dialogs.ShowLaunchFailure();
     return;
   }

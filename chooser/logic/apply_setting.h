@@ -48,7 +48,8 @@ void CopyOverAtomically(FileSystem& files, const std::wstring& source, const std
 // - the copy fails: the copy-error message, user\setting.ini left as it was;
 // - Nimbra.exe is missing: setting.ini replaced, success prompt, the not-found message for it;
 // - otherwise setting.ini replaced, success prompt, Nimbra.exe started and the window closed,
-//   or, when the start fails, the launch-failure box with the window left open.
+//   or, when the start fails, the initial prompt again, the launch-failure box and the window
+//   left open.
 void ApplySetting(const std::wstring& programFolder, ChooserView& view, FileSystem& files,
                   Shell& shell, ChooserDialogs& dialogs);
 

@@ -239,7 +239,7 @@ TEST_P(ApplySettingTest, FailedStartShowsLaunchFailureAndKeepsWindowOpen) {
     chooser.Click();
 
     EXPECT_EQ(chooser.ActiveContent(), kChosenContent);
-    EXPECT_EQ(chooser.view.prompt, L"反映が成功しました 終了します");
+    EXPECT_EQ(chooser.view.prompt, started ? L"反映が成功しました 終了します" : kInitialPrompt);
     EXPECT_EQ(chooser.view.closes, started ? 1 : 0);
     EXPECT_EQ(chooser.dialogs.launchFailures, started ? 0 : 1);
     EXPECT_TRUE(chooser.dialogs.messages.empty());
