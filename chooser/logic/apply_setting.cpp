@@ -10,6 +10,7 @@ namespace {
 constexpr wchar_t kSettingFolder[] = L"user\\";
 constexpr wchar_t kActiveSettingFile[] = L"setting.ini";
 constexpr wchar_t kRemapperProgram[] = L"Nimbra.exe";
+constexpr int kRemovalAttempts = 3;
 
 // A temporary file that is removed unless it has been handed over.
 class TemporaryFile {
@@ -26,12 +27,16 @@ class TemporaryFile {
   void Release() { owned_ = false; }
 
  private:
-  // Runs while an earlier failure is on its way to the caller; that failure is the one
-  // worth reporting, so a failed removal is dropped here on purpose.
+  // Runs after a failure, which is the one worth reporting, or before the copy in place: a
+  // removal that fails after a few attempts is given up without a report, on purpose.
   void RemoveQuietly() noexcept {
-    try {
-      files_.Remove(path_);
-    } catch (...) {
+    for (int attempt = 1; attempt <= kRemovalAttempts; ++attempt) {
+      try {
+        if (attempt > 1) files_.WaitBeforeRetry();
+        files_.Remove(path_);
+        return;
+      } catch (...) {
+      }
     }
   }
 
@@ -39,6 +44,26 @@ class TemporaryFile {
   std::wstring path_;
   bool owned_ = true;
 };
+
+// The copy through a temporary file and one replace. False, with `target` as it was, when no
+// temporary file can be made or the replace fails; a failure of the copy itself is thrown.
+bool ReplaceThroughTemporaryFile(FileSystem& files, const std::wstring& source,
+                                 const std::wstring& target) {
+  std::optional<TemporaryFile> copy;
+  try {
+    copy.emplace(files, common::FolderOf(target));
+  } catch (const FileSystemError&) {
+    return false;
+  }
+  files.Copy(source, copy->Path());
+  try {
+    files.Replace(target, copy->Path());
+  } catch (const FileSystemError&) {
+    return false;
+  }
+  copy->Release();  // it now is the target
+  return true;
+}
 
 ShellRequest RemapperStart(const std::wstring& program) {
   return ShellRequest{L"open", program, std::nullopt, std::nullopt, kShowNormal};
@@ -73,10 +98,7 @@ std::wstring CopyErrorMessage(const std::wstring& source, const std::wstring& ta
 }
 
 void CopyOverAtomically(FileSystem& files, const std::wstring& source, const std::wstring& target) {
-  TemporaryFile copy(files, common::FolderOf(target));
-  files.Copy(source, copy.Path());
-  files.Replace(target, copy.Path());
-  copy.Release();  // it now is the target
+  if (!ReplaceThroughTemporaryFile(files, source, target)) files.Copy(source, target);
 }
 
 void ApplySetting(const std::wstring& programFolder, ChooserView& view, FileSystem& files,

@@ -25,11 +25,15 @@ class FileSystem {
   virtual std::wstring MakeTemporaryFile(const std::wstring& folder) = 0;
   // Copies `source` byte for byte to `target`, overwriting a target that exists.
   virtual void Copy(const std::wstring& source, const std::wstring& target) = 0;
-  // Puts `replacement` in the place of `target` in one step; `replacement` is gone
-  // afterwards. Works when `target` does not exist yet; fails for a read-only target.
+  // Puts `replacement` in the place of `target` in one step, with the security descriptor
+  // that `target` had; `replacement` is gone afterwards. Works when `target` does not exist
+  // yet; fails for a read-only target and leaves `target` as it was on every failure.
   virtual void Replace(const std::wstring& target, const std::wstring& replacement) = 0;
   // Deletes the file `path`.
   virtual void Remove(const std::wstring& path) = 0;
+  // Waits a moment before a failed operation is tried again, for another program (a virus
+  // scanner, say) to let go of a file.
+  virtual void WaitBeforeRetry() = 0;
 };
 
 // "エラー：<path>がみつかりません" and two lines of reinstall advice.
@@ -40,7 +44,11 @@ std::wstring CopyErrorMessage(const std::wstring& source, const std::wstring& ta
 
 // Replaces `target` by a copy of `source` so that it is either wholly the new file or left
 // exactly as it was: the copy goes to a temporary file in the target's folder, which one
-// Replace swaps in. On failure the temporary file is removed and the error rethrown.
+// Replace swaps in. Where no temporary file can be made there, or the replace fails (another
+// program holds the target open without letting it be replaced), it copies over `target` in
+// place instead, as a plain copy does. A failure of that copy, or of the copy into the
+// temporary file, is rethrown. The temporary file never outlives the call unless it cannot be
+// removed even when tried again.
 void CopyOverAtomically(FileSystem& files, const std::wstring& source, const std::wstring& target);
 
 // The click on "反映/Nimbra起動(&S)". `programFolder` ends with its separator. Outcomes:

@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "chooser/win/last_error.h"
 
 namespace chooser {
 namespace {
 
 constexpr wchar_t kTemporaryPrefix[] = L"nim";
+constexpr DWORD kRetryPauseMs = 100;
 
 bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attribute) != 0; }
 
@@ -22,6 +25,38 @@ void MoveIntoPlace(const std::wstring& target, const std::wstring& replacement) 
   if (!MoveFileExW(replacement.c_str(), target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastError<FileSystemError>("MoveFileExW");
+  }
+}
+
+// Refuses a target that is read-only or a folder before anything is touched, as Windows
+// does; a program that Wine runs as root could write it all the same. True when the target
+// exists.
+bool RefuseReadOnly(const std::wstring& target) {
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      ThrowLastError<FileSystemError>("GetFileAttributesW");
+    }
+    return false;
+  }
+  if (HasAttribute(attributes, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+    Refuse(ERROR_ACCESS_DENIED, "target is read-only or a folder");
+  }
+  return true;
+}
+
+// The renamed file keeps its own security descriptor, so the target's access control list
+// (explicit entries, inherited ones and whether it inherits at all) goes onto it first.
+void KeepAccessControl(const std::wstring& from, const std::wstring& to) {
+  constexpr SECURITY_INFORMATION kWhat = DACL_SECURITY_INFORMATION;
+  DWORD size = 0;
+  GetFileSecurityW(from.c_str(), kWhat, nullptr, 0, &size);
+  if (size == 0) ThrowLastError<FileSystemError>("GetFileSecurityW");
+  std::vector<BYTE> descriptor(size);
+  if (!GetFileSecurityW(from.c_str(), kWhat, descriptor.data(), size, &size) ||
+      !SetFileSecurityW(to.c_str(), kWhat, descriptor.data())) {
+    ThrowLastError<FileSystemError>("FileSecurity");
   }
 }
 
@@ -42,20 +77,14 @@ std::wstring Win32FileSystem::MakeTemporaryFile(const std::wstring& folder) {
 }
 
 void Win32FileSystem::Copy(const std::wstring& source, const std::wstring& target) {
+  RefuseReadOnly(target);
   if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
     ThrowLastError<FileSystemError>("CopyFileW");
   }
 }
 
 void Win32FileSystem::Replace(const std::wstring& target, const std::wstring& replacement) {
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-      ThrowLastError<FileSystemError>("GetFileAttributesW");
-    }
-  } else if (HasAttribute(attributes, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
-    Refuse(ERROR_ACCESS_DENIED, "target is read-only or a folder");
-  }
+  if (RefuseReadOnly(target)) KeepAccessControl(target, replacement);
   MoveIntoPlace(target, replacement);
 }
 
@@ -66,5 +95,7 @@ void Win32FileSystem::Remove(const std::wstring& path) {
   }
   if (!DeleteFileW(path.c_str())) ThrowLastError<FileSystemError>("DeleteFileW");
 }
+
+void Win32FileSystem::WaitBeforeRetry() { Sleep(kRetryPauseMs); }
 
 }  // namespace chooser

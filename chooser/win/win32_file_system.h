@@ -12,12 +12,15 @@ class Win32FileSystem : public FileSystem {
   bool FileExists(const std::wstring& path) const override;
   // GetTempFileNameW: an empty "nim*.tmp" file in `folder`.
   std::wstring MakeTemporaryFile(const std::wstring& folder) override;
+  // CopyFileW over an existing target or none; a read-only target is refused, as Windows does.
   void Copy(const std::wstring& source, const std::wstring& target) override;
-  // MoveFileExW with MOVEFILE_REPLACE_EXISTING, over an existing target or none. A read-only
-  // target (or a folder) is refused before anything is touched.
+  // MoveFileExW with MOVEFILE_REPLACE_EXISTING, over an existing target or none, after the
+  // target's access control list has been set on the replacement. A read-only target (or a
+  // folder) is refused before anything is touched.
   void Replace(const std::wstring& target, const std::wstring& replacement) override;
   // Deletes the file, read-only or not: a copy of a read-only file is read-only itself.
   void Remove(const std::wstring& path) override;
+  void WaitBeforeRetry() override;
 };
 
 }  // namespace chooser

@@ -61,6 +61,8 @@ class FakeFileSystem : public FileSystem {
     if (files.erase(path) == 0) throw Failure("remove: no such file");
   }
 
+  void WaitBeforeRetry() override {}
+
   std::map<std::wstring, std::string> FilesIn(const std::wstring& folder) const {
     std::map<std::wstring, std::string> found;
     for (const auto& [path, content] : files) {
@@ -196,7 +198,11 @@ TEST_P(ApplySettingTest, FailedCopyLeavesSettingIniAsItWasAndShowsCopyError) {
   const std::vector<std::pair<const char*, std::function<void(Chooser&)>>> failures{
       {"read-only setting.ini", [](Chooser& c) { c.files.readOnly.insert(c.Active()); }},
       {"copy fails half-way", [](Chooser& c) { c.files.failCopyHalfWay = true; }},
-      {"no temporary file", [](Chooser& c) { c.files.failTemporary = true; }},
+      {"no temporary file, read-only setting.ini",
+       [](Chooser& c) {
+         c.files.failTemporary = true;
+         c.files.readOnly.insert(c.Active());
+       }},
   };
   for (const auto& [name, breakCopy] : failures) {
     SCOPED_TRACE(name);
