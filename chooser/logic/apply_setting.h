@@ -19,7 +19,8 @@ class FileSystemError : public std::system_error {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // True only for an existing file: false for a folder, a missing file or a missing folder.
+  // True only for an existing file, links followed: false for a folder, a missing file or
+  // folder, a dangling link or a link to a folder; true while another program holds the file.
   virtual bool FileExists(const std::wstring& path) const = 0;
   // Creates a new, empty file with a unique name inside `folder` and returns its full path.
   virtual std::wstring MakeTemporaryFile(const std::wstring& folder) = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chooser/win/last_error.h"
+#include "common/win/handles.h"
 
 namespace chooser {
 namespace {
@@ -62,10 +63,18 @@ void KeepAccessControl(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
+// GetFileAttributesW would describe a link itself; opening the path follows links, so a
+// dangling link or a link to a folder is no file. Asking only for the attributes, the open
+// shares with any program that holds the file, with sharing or without.
 bool Win32FileSystem::FileExists(const std::wstring& path) const {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         !HasAttribute(attributes, FILE_ATTRIBUTE_DIRECTORY);
+  const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  const common::UniqueKernelHandle file(opened);
+  BY_HANDLE_FILE_INFORMATION information;
+  return GetFileInformationByHandle(file.get(), &information) &&
+         !HasAttribute(information.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::wstring Win32FileSystem::MakeTemporaryFile(const std::wstring& folder) {

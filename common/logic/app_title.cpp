@@ -1,7 +1,5 @@
 #include "common/logic/app_title.h"
 
-#include <cwctype>
-
 namespace common {
 namespace {
 
@@ -14,18 +12,13 @@ std::size_t NameStart(std::wstring_view path) {
   return 0;
 }
 
-// Lower case for ASCII and the Latin letters Windows programs' names use; other
-// characters (Japanese among them) have no case and stay as they are.
-wchar_t ToLower(wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); }
-
 }  // namespace
 
-std::wstring DefaultApplicationTitle(std::wstring_view programPath) {
+std::wstring DefaultApplicationTitle(std::wstring_view programPath, LowerCase lowerCase) {
   std::wstring_view name = programPath.substr(NameStart(programPath));
   name = name.substr(0, name.find(L'.'));
-  std::wstring title(name);
-  for (std::size_t i = 1; i < title.size(); ++i) title[i] = ToLower(title[i]);
-  return title;
+  if (name.empty()) return {};
+  return std::wstring(name.substr(0, 1)) + lowerCase(name.substr(1));
 }
 
 std::wstring FolderOf(std::wstring_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -12,5 +13,8 @@ std::wstring ProgramFolder();
 
 // The title taken from the program file's name (NimbraChooser.exe gives "Nimbrachooser").
 std::wstring ProgramDefaultTitle();
+
+// The same title for any program file's path.
+std::wstring DefaultTitleOf(std::wstring_view programPath);
 
 }  // namespace common

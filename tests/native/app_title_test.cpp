@@ -10,10 +10,19 @@ struct TitleCase {
   const wchar_t* title;
 };
 
+// Stands for the platform's lower case, which covers every script; A to Z is enough here.
+std::wstring AsciiLowerCase(std::wstring_view text) {
+  std::wstring lower(text);
+  for (wchar_t& c : lower) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return lower;
+}
+
 class DefaultTitleTest : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(DefaultTitleTest, TakesTheNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  EXPECT_EQ(DefaultApplicationTitle(GetParam().programPath), GetParam().title);
+  EXPECT_EQ(DefaultApplicationTitle(GetParam().programPath, AsciiLowerCase), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
