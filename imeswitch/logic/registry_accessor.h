@@ -21,7 +21,8 @@ class RegistryError : public std::runtime_error {
   std::wstring message_;
 };
 
-// A session with the registry below HKEY_CURRENT_USER. Key paths are relative to that root
+// A session with the registry below the root of the settings' hive: HKEY_CURRENT_USER, or
+// the desktop user's hive (settings_hive.h). Key paths are relative to that root
 // ("Software\\..."). Every open and create asks for all access (read, write, create, delete).
 // A new accessor has no key open; destroying it closes the open key, if any.
 class RegistryAccessor {

@@ -3,24 +3,30 @@
 #include <memory>
 #include <string>
 
-namespace imeswitch {
-namespace {
+#include "imeswitch/win/win32_accounts.h"
 
-common::UniqueKey OpenRootSubkey(std::wstring_view path, REGSAM access) {
+namespace imeswitch {
+
+RegistryRoot RootOf(const SettingsHive& hive) {
+  if (hive.otherUser.empty()) return {};
+  return {HKEY_USERS, hive.otherUser + L"\\"};
+}
+
+Win32RegistryAccessor::Win32RegistryAccessor(RegistryRoot root) : root_(std::move(root)) {}
+
+common::UniqueKey Win32RegistryAccessor::OpenSubkey(std::wstring_view keyPath, REGSAM access) const {
   HKEY key = nullptr;
   const LSTATUS status =
-      RegOpenKeyExW(HKEY_CURRENT_USER, std::wstring(path).c_str(), 0, access, &key);
+      RegOpenKeyExW(root_.key, (root_.path + std::wstring(keyPath)).c_str(), 0, access, &key);
   return status == ERROR_SUCCESS ? common::UniqueKey(key) : common::UniqueKey();
 }
 
-}  // namespace
-
 bool Win32RegistryAccessor::KeyExists(std::wstring_view keyPath) {
-  return static_cast<bool>(OpenRootSubkey(keyPath, KEY_READ));
+  return static_cast<bool>(OpenSubkey(keyPath, KEY_READ));
 }
 
 bool Win32RegistryAccessor::OpenKey(std::wstring_view keyPath) {
-  common::UniqueKey key = OpenRootSubkey(keyPath, KEY_ALL_ACCESS);
+  common::UniqueKey key = OpenSubkey(keyPath, KEY_ALL_ACCESS);
   if (!key) return false;
   openKey_ = std::move(key);
   return true;
@@ -29,7 +35,7 @@ bool Win32RegistryAccessor::OpenKey(std::wstring_view keyPath) {
 void Win32RegistryAccessor::CreateKey(std::wstring_view keyPath) {
   HKEY key = nullptr;
   const LSTATUS status =
-      RegCreateKeyExW(HKEY_CURRENT_USER, std::wstring(keyPath).c_str(), 0, nullptr,
+      RegCreateKeyExW(root_.key, (root_.path + std::wstring(keyPath)).c_str(), 0, nullptr,
                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
   if (status != ERROR_SUCCESS) {
     throw RegistryError(L"キー '" + std::wstring(keyPath) + L"' を作成できません");
@@ -73,7 +79,9 @@ bool Win32RegistryAccessor::DeleteValue(std::wstring_view valueName) {
 void Win32RegistryAccessor::CloseKey() noexcept { openKey_.reset(); }
 
 RegistryAccessorFactory Win32RegistryAccessorFactory() {
-  return [] { return std::make_unique<Win32RegistryAccessor>(); };
+  return [root = RootOf(DesktopUsersHive(Win32AccountProbe()))] {
+    return std::make_unique<Win32RegistryAccessor>(root);
+  };
 }
 
 }  // namespace imeswitch

@@ -1,15 +1,29 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "common/win/handles.h"
 #include "imeswitch/logic/registry_accessor.h"
+#include "imeswitch/logic/settings_hive.h"
 
 namespace imeswitch {
 
-// RegistryAccessor over the Windows registry below HKEY_CURRENT_USER. Every open and create
-// asks for KEY_ALL_ACCESS.
+// Where an accessor's key paths start: a predefined key, and a path below it that is empty
+// or ends with a backslash.
+struct RegistryRoot {
+  HKEY key = HKEY_CURRENT_USER;
+  std::wstring path;
+};
+
+// HKEY_CURRENT_USER, or HKEY_USERS\<user>\.
+RegistryRoot RootOf(const SettingsHive& hive);
+
+// RegistryAccessor over the Windows registry below `root`. Every open and create asks for
+// KEY_ALL_ACCESS.
 class Win32RegistryAccessor final : public RegistryAccessor {
  public:
+  explicit Win32RegistryAccessor(RegistryRoot root = {});
   bool KeyExists(std::wstring_view keyPath) override;
   bool OpenKey(std::wstring_view keyPath) override;
   void CreateKey(std::wstring_view keyPath) override;
@@ -20,10 +34,14 @@ class Win32RegistryAccessor final : public RegistryAccessor {
   void CloseKey() noexcept override;
 
  private:
+  common::UniqueKey OpenSubkey(std::wstring_view keyPath, REGSAM access) const;
+
+  RegistryRoot root_;
   common::UniqueKey openKey_;
 };
 
-// A factory of Win32RegistryAccessor, for ImeSettings.
+// The program's factory of Win32RegistryAccessor, for ImeSettings: every accessor starts from
+// the hive of the desktop's user (DesktopUsersHive), found once, when the factory is made.
 RegistryAccessorFactory Win32RegistryAccessorFactory();
 
 }  // namespace imeswitch

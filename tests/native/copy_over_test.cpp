@@ -117,6 +117,8 @@ const CopyCase kCases[] = {
      true, kOld, {"copy to temporary", "remove", "wait", "remove", "wait", "remove"}, true},
 };
 
+void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
+
 class CopyOverTest : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(CopyOverTest, PutsTheFileInPlaceOrLeavesTheTargetAsItWas) {
