@@ -97,3 +97,35 @@ for arch in win32 win64; do
     fi
   done
 done
+
+# ---- Quarnet's log: one refresh with a short and with a long log ---------------------------
+# Self-contained: its own build, folder and Wine session. One click on 設定 adds a line to the
+# log; it should cost the same with a 30,000-character log as with a short one (ratio near 1).
+echo
+echo "== Quarnet's log: one refresh (a click on 設定) with a short and with a 30,000-character log"
+memo_bench=$root/build/bench-memo
+if ! cmake --build --preset win64 -j "$jobs" --target Quarnet BenchMemo >"$build_log" 2>&1; then
+  tail -n 40 "$build_log"
+  echo "bench: the build failed (log: ${build_log#"$root"/})" >&2
+  exit 1
+fi
+rm -rf "$memo_bench"
+mkdir -p "$memo_bench"
+cp dist/win64/Quarnet.exe "$memo_bench/"
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh || exit 1
+trap wine_env_end EXIT
+"$W64" build/win64/demo/BenchMemo.exe "$(to_win_path "$memo_bench/Quarnet.exe")" 15 \
+  </dev/null >"$memo_bench/results.txt" 2>&1
+rc=$?
+wine_env_end
+trap - EXIT
+memo_line=$(grep '^RESULT memo ' "$memo_bench/results.txt")
+if [ $rc -ne 0 ] || [ -z "$memo_line" ]; then
+  cat "$memo_bench/results.txt"
+  echo "bench: measuring the log failed" >&2
+  exit 1
+fi
+memo_value() { tr ' ' '\n' <<<"$memo_line" | sed -n "s/^$1=//p"; }
+printf '  short log %8s ms   30,000 characters %8s ms   ratio %sx (median of 15 clicks each)\n' \
+  "$(memo_value short_ms)" "$(memo_value long_ms)" "$(memo_value ratio)"

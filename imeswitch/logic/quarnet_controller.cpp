@@ -109,9 +109,15 @@ void QuarnetController::ApplyPolicyChoice() {
   }
 }
 
+std::wstring MemoLineAddition(bool atLineStart, std::wstring_view line) {
+  std::wstring addition;
+  if (atLineStart) return addition.append(line).append(kLineBreak);
+  return addition.append(kLineBreak).append(line);
+}
+
 std::wstring AppendMemoLine(std::wstring text, std::wstring_view line) {
-  if (text.empty() || EndsWithLineBreak(text)) return text.append(line).append(kLineBreak);
-  return text.append(kLineBreak).append(line);
+  const bool atLineStart = text.empty() || EndsWithLineBreak(text);
+  return text.append(MemoLineAddition(atLineStart, line));
 }
 
 }  // namespace imeswitch

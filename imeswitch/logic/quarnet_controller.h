@@ -77,9 +77,12 @@ class QuarnetController {
   bool IsStartup = false;
 };
 
-// A memo's text after adding `line` as its last line, as a memo's line list does it: after a
-// text that ends with its last line, a line break (CR LF) and the line; after an empty text
-// or one that ends with a line break, the line and a line break.
+// What adding `line` as a memo's last line puts after its text, as a memo's line list does
+// it: after a text that ends with its last line, a line break (CR LF) and the line; after an
+// empty text or one that ends with a line break (`atLineStart`), the line and a line break.
+std::wstring MemoLineAddition(bool atLineStart, std::wstring_view line);
+
+// A memo's text after adding `line` as its last line (MemoLineAddition).
 std::wstring AppendMemoLine(std::wstring text, std::wstring_view line);
 
 }  // namespace imeswitch

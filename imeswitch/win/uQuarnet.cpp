@@ -30,6 +30,14 @@ int RadioIdOf(PolicyChoice choice) {
   }
 }
 
+// An empty memo, or one whose text ends with a line break, has an empty last line. (A line
+// that word wrap ends is never empty.)
+bool MemoEndsAtLineStart(HWND memo) {
+  const LRESULT lastLine = SendMessageW(memo, EM_GETLINECOUNT, 0, 0) - 1;
+  const LRESULT lastLineStart = SendMessageW(memo, EM_LINEINDEX, lastLine, 0);
+  return SendMessageW(memo, EM_LINELENGTH, lastLineStart, 0) == 0;
+}
+
 RECT ChildRect(HWND child) {
   RECT rect;
   GetWindowRect(child, &rect);
@@ -70,6 +78,10 @@ void TfQuarnet::CreateControls() {
                                scale(kSwitchTrack.cy), fonts_.Get(kSwitchFontHeight));
   // The switch is the first tab stop.
   SetWindowPos(switch_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  // The log is never trimmed, and the user may type into it: no limit to its length (an edit
+  // control takes about 30,000 characters by default).
+  SendMessageW((*controls_)[kMmMemo], EM_SETLIMITTEXT, 0, 0);
 
   RECT client;
   GetClientRect(Handle(), &client);
@@ -176,11 +188,14 @@ void TfQuarnet::SetMemoText(const std::wstring& text) {
   SetWindowTextW((*controls_)[kMmMemo], text.c_str());
 }
 
+// The line goes in at the end, as a replaced empty selection there: it costs the same however
+// long the log has grown, and what the user typed stays as it is.
 void TfQuarnet::AddMemoLine(const std::wstring& line) {
   HWND memo = (*controls_)[kMmMemo];
-  SetWindowTextW(memo, AppendMemoLine(common::WindowText(memo), line).c_str());
   const int end = GetWindowTextLengthW(memo);
+  const std::wstring addition = MemoLineAddition(MemoEndsAtLineStart(memo), line);
   SendMessageW(memo, EM_SETSEL, end, end);
+  SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(addition.c_str()));
   SendMessageW(memo, EM_SCROLLCARET, 0, 0);
 }
 
