@@ -1,5 +1,6 @@
 #include "common/win/layout.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace common {
@@ -138,6 +139,7 @@ HWND ControlLayout::Create(const ControlSpec& spec, POINT origin) {
       exStyle, ClassOf(spec.kind), spec.caption, StyleOf(spec), scale_(origin.x + spec.left),
       scale_(origin.y + spec.top), scale_(spec.width), scale_(spec.height), window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleW(nullptr), nullptr);
+  if (!control) throw std::runtime_error("a control could not be created");
   const int fontHeight = spec.font.height ? spec.font.height : windowFontHeight_;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(fontHeight, spec.font.underline)),
                FALSE);

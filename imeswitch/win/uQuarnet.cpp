@@ -3,6 +3,7 @@
 #include <uxtheme.h>
 
 #include <exception>
+#include <stdexcept>
 
 #include "common/win/message_box.h"
 #include "imeswitch/win/quarnet_layout.h"
@@ -76,6 +77,7 @@ void TfQuarnet::CreateControls() {
                     scale(kSwitchBounds.right), scale(kSwitchBounds.bottom)};
   switch_ = CreateToggleSwitch(Handle(), kTgsQuarnet, bounds, scale(kSwitchTrack.cx),
                                scale(kSwitchTrack.cy), fonts_.Get(kSwitchFontHeight));
+  if (!switch_) throw std::runtime_error("the toggle switch could not be created");
   // The switch is the first tab stop.
   SetWindowPos(switch_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
