@@ -3,6 +3,7 @@
 #include <uxtheme.h>
 
 #include <exception>
+#include <utility>
 
 #include "common/win/message_box.h"
 #include "imeswitch/win/quarnet_layout.h"
@@ -39,9 +40,10 @@ RECT ChildRect(HWND child) {
 
 }  // namespace
 
-TfQuarnet::TfQuarnet()
-    : fonts_(L"Tahoma", WindowScaler()),
-      controller_(*this, ImeSettings(Win32RegistryAccessorFactory())) {}
+TfQuarnet::TfQuarnet() : TfQuarnet(Win32RegistryAccessorFactory()) {}
+
+TfQuarnet::TfQuarnet(RegistryAccessorFactory registry)
+    : fonts_(L"Tahoma", WindowScaler()), controller_(*this, ImeSettings(std::move(registry))) {}
 
 TfQuarnet::~TfQuarnet() {
   if (fQuarnet == this) fQuarnet = nullptr;
