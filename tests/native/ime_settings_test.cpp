@@ -12,14 +12,7 @@ namespace imeswitch {
 namespace {
 
 using fakes::FakeRegistry;
-using stored::Dword;
-using stored::NoKey;
-using stored::NoValue;
-using stored::Qword;
-using stored::Raw;
-using stored::StoredValue;
-using stored::String;
-using stored::ValueType;
+using namespace stored;  // what the registry holds: NoKey(), Dword(1) ...
 
 // Registry faults, injected before the operation runs.
 enum class Fault { None, KeyWithoutAllAccess, CreatesFail, WriteFails };

@@ -14,11 +14,7 @@ namespace imeswitch {
 namespace {
 
 using fakes::FakeRegistry;
-using stored::Dword;
-using stored::NoKey;
-using stored::NoValue;
-using stored::StoredValue;
-using stored::String;
+using namespace stored;  // what the registry holds: NoKey(), Dword(1) ...
 using Lines = std::vector<std::wstring>;
 
 // The window as the controller sees it. Like the toggle switch, the switch fires its click
