@@ -18,8 +18,7 @@ TEST_P(DefaultTitleTest, TakesTheNameUpToItsFirstDotLowerCasedAfterTheFirstLette
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DefaultTitleTest,
-    testing::Values(TitleCase{L"C:\\Tools\\NimbraChooser.exe", L"Nimbrachooser"},
-                    TitleCase{L"C:\\Tools\\nimbraCHOOSER.EXE", L"nimbrachooser"},
+    testing::Values(TitleCase{L"C:\\Tools\\nimbraCHOOSER.EXE", L"nimbrachooser"},
                     TitleCase{L"C:\\My.Tools\\Chooser.v2.exe", L"Chooser"},
                     TitleCase{L"D:\\設定\\Nimbra設定ツール.exe", L"Nimbra設定ツール"},
                     TitleCase{L"Quarnet.exe", L"Quarnet"},

@@ -56,30 +56,6 @@ std::wstring IniRead(const std::wstring& path, const wchar_t* section, const wch
   return value;
 }
 
-// The names of the files (not folders) in a folder, sorted.
-std::vector<std::wstring> FilesIn(const std::wstring& folder) {
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::wstring AllTexts(HWND dialog) {
-  std::wstring all;
-  for (const std::wstring& text : DialogTexts(dialog)) all += text + L"\n";
-  return all;
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
-
 std::wstring CopyError(const std::wstring& chosen, const std::wstring& active) {
   return L"エラー：Copy " + chosen + L" " + active +
          L"\r\n書き込み権限がないことが考えられます\r\n手動でコピーすると改善する可能性があります";

@@ -15,16 +15,6 @@ constexpr wchar_t kReinstallAdvice[] =
     L"Nimbra親指シフトインストーラーをいったんアンインストールしてから\r\n"
     L"再度インストールすると改善する可能性があります";
 
-std::wstring AllTexts(HWND dialog) {
-  std::wstring all;
-  for (const std::wstring& text : DialogTexts(dialog)) all += text + L"\n";
-  return all;
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
-
 class ChooserActionsTest : public ChooserWindowTest {
  protected:
   HWND Button(const wchar_t* caption) const { return FindChild(window_, L"Button", caption); }

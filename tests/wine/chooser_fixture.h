@@ -27,14 +27,6 @@ class ChooserWindowTest : public testing::Test {
     ASSERT_TRUE(CopyFile(DistDir() + L"NimbraChooser.exe", exe_));
   }
 
-  // Stand-ins the chooser started run on their own; they close before the folders go.
-  void TearDown() override {
-    while (HWND standIn = FindTopWindow(L"NimbraStandIn")) {
-      Close(standIn);
-      if (!WaitUntil([&] { return !IsWindow(standIn); }, 3000)) break;
-    }
-  }
-
   // Lays out user\ with a ready-made setting file of this name and an older setting.ini.
   void MakeUserFolder(const std::wstring& name, const std::string& content) {
     ASSERT_TRUE(WriteFileBytes(folder_.Sub(L"user\\") + name, content));

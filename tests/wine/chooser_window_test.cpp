@@ -10,15 +10,6 @@
 namespace chooser_tests {
 namespace {
 
-// Every top-level window of the process, hidden ones included (a tooltip hides until needed).
-std::vector<HWND> TopWindowsOrHidden(DWORD pid) {
-  std::vector<HWND> windows;
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (ProcessOf(w) == pid) windows.push_back(w);
-  }
-  return windows;
-}
-
 TEST_F(ChooserWindowTest, FirstStartShowsTheFirstChoicesTheirNameAndFocusesTheFirstGroup) {
   ScopedDpi dpi(96);
   Start();
@@ -47,7 +38,7 @@ TEST_F(ChooserWindowTest, FirstStartShowsTheFirstChoicesTheirNameAndFocusesTheFi
 TEST_F(ChooserWindowTest, HintsServeTheVisibleRadioButtonsWithTheStandardTimings) {
   Start();
   HWND tooltip = nullptr;
-  for (HWND top : TopWindowsOrHidden(program_->pid())) {
+  for (HWND top : TopWindowsOf(program_->pid(), true)) {
     if (ClassName(top) == L"tooltips_class32" && GetWindow(top, GW_OWNER) == window_) tooltip = top;
   }
   ASSERT_NE(tooltip, nullptr);
