@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "common/win/handles.h"
@@ -195,8 +196,6 @@ TEST_F(ToggleSwitchTest, DisabledSwitchTakesNoInput) {
   EXPECT_EQ(ClicksHeard(), 0);
 }
 
-void DeleteMemoryDc(HDC dc) { DeleteDC(dc); }
-
 // The switch's picture, taken with WM_PRINTCLIENT into a 32-bit bitmap of its client area.
 class Snapshot {
  public:
@@ -212,12 +211,9 @@ class Snapshot {
     void* bits = nullptr;
     dc_.reset(CreateCompatibleDC(nullptr));
     bitmap_.reset(CreateDIBSection(dc_.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-    previous_ = SelectObject(dc_.get(), bitmap_.get());
+    selected_.emplace(dc_.get(), bitmap_.get());
     SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_.get()), PRF_CLIENT);
   }
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-  ~Snapshot() { SelectObject(dc_.get(), previous_); }
 
   COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
   // Whether any pixel in columns [left, right) has the colour.
@@ -243,9 +239,9 @@ class Snapshot {
 
  private:
   RECT client_{};
-  common::UniqueHandle<HDC, DeleteMemoryDc> dc_;
-  common::UniqueHandle<HBITMAP, common::DeleteGdiObject> bitmap_;
-  HGDIOBJ previous_ = nullptr;
+  common::UniqueMemoryDc dc_;
+  common::UniqueBitmap bitmap_;
+  std::optional<common::ScopedSelection> selected_;  // undone before the bitmap is deleted
 };
 
 TEST_F(ToggleSwitchTest, DrawsTheThumbAtTheEndOfItsStateAndGreysOutWhenDisabled) {
