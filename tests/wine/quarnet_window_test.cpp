@@ -104,7 +104,9 @@ struct SwitchStart {
 const SwitchStart kSwitchStarts[] = {
     {"not configured", NoKey(), false, false, kNotConfiguredCaption, {kNotConfiguredLine}},
     {"off", Dword(0), false, true, kOffCaption, {}},
-    {"on: set from code during the start-up phase", Dword(1), true, true, kOnCaption, {}},
+    // Set on from code, which fires the switch's click event during the start-up phase: the 2
+    // stays (a store would make it 1).
+    {"on", Dword(2), true, true, kOnCaption, {}},
 };
 
 TEST_F(QuarnetWindowTest, TheSwitchShowsTheStoredValueToUsersAndAccessibilityTools) {
