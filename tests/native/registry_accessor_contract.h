@@ -9,6 +9,7 @@
 //   std::unique_ptr<RegistryAccessor> NewAccessor();
 //   StoredValue Read(keyPath, name) const;  void Plant(keyPath, name, const StoredValue&);
 //   bool HasKey(path) const;  void RemoveKey(path), as another program would
+//   void DenyAllAccess(path): the key may still be read, but not opened with all access
 // Every key path of the suite lies below kContractRoot.
 #include <gtest/gtest.h>
 
@@ -129,6 +130,18 @@ TYPED_TEST_P(RegistryAccessorContract, KeyExistsTellsWithoutChangingTheOpenKey) 
   EXPECT_EQ(this->accessor->ReadInteger(this->name), 7) << "the open key changed";
 }
 
+TYPED_TEST_P(RegistryAccessorContract, AKeyWithoutAllAccessExistsButDoesNotOpen) {
+  this->registry.Plant(this->key, this->name, stored::Dword(7));
+  this->registry.Plant(this->otherKey, this->name, stored::Dword(1));
+  this->registry.DenyAllAccess(this->otherKey);
+  ASSERT_TRUE(this->accessor->OpenKey(this->key));
+
+  EXPECT_TRUE(this->accessor->KeyExists(this->otherKey));
+  EXPECT_FALSE(this->accessor->OpenKey(this->otherKey));
+
+  EXPECT_EQ(this->accessor->ReadInteger(this->name), 7) << "the open key changed";
+}
+
 TYPED_TEST_P(RegistryAccessorContract, CreateKeyMakesMissingParentsAndKeepsTheOpenKey) {
   const std::wstring parent = this->Key(L"\\New");
   const std::wstring child = this->Key(L"\\New\\Child");
@@ -205,6 +218,7 @@ REGISTER_TYPED_TEST_SUITE_P(RegistryAccessorContract, ReadIntegerTakesOnlyADword
                             WithNoKeyOpenNothingIsFoundAndAWriteRaisesTheUsersMessage,
                             OpenKeyOpensOnlyAnExistingKeyAndKeepsTheOpenOneOnFailure,
                             KeyExistsTellsWithoutChangingTheOpenKey,
+                            AKeyWithoutAllAccessExistsButDoesNotOpen,
                             CreateKeyMakesMissingParentsAndKeepsTheOpenKey,
                             CreateKeyRaisesWhenTheKeyCannotBeMade,
                             WriteIntegerStoresAFourByteDwordOverWhateverWasThere,

@@ -7,6 +7,7 @@
 //
 //   if (!sandbox.Usable()) GTEST_SKIP() << RegistrySandbox::kInUse;
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,9 @@ class RegistrySandbox {
   bool Usable() const { return !claimed_.empty(); }
 
   // Back to the registry as it was before the sandbox.
-  void Clear() const {
+  void Clear() {
+    for (const std::wstring& key : denied_) SetAccess(key, kEveryoneMayDoAll);
+    denied_.clear();
     for (const std::wstring& key : claimed_) RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
   }
 
@@ -92,7 +95,33 @@ class RegistrySandbox {
     EXPECT_FALSE(HasKey(path));
   }
 
+  // Lets everyone read the key but no one open it with all access, until the sandbox is
+  // cleared. (Its owner keeps the right to change that.)
+  void DenyAllAccess(std::wstring_view path) {
+    if (!Inside(path)) return;
+    denied_.emplace_back(path);
+    EXPECT_TRUE(SetAccess(path, kEveryoneMayRead));
+  }
+
  private:
+  static constexpr wchar_t kEveryoneMayRead[] = L"D:P(A;;KR;;;WD)";
+  static constexpr wchar_t kEveryoneMayDoAll[] = L"D:P(A;;KA;;;WD)";
+
+  static void FreeDescriptor(PSECURITY_DESCRIPTOR descriptor) { LocalFree(descriptor); }
+
+  // Gives the key the access list written in `sddl`.
+  static bool SetAccess(std::wstring_view path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR made = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &made,
+                                                              nullptr)) {
+      return false;
+    }
+    const common::UniqueHandle<PSECURITY_DESCRIPTOR, FreeDescriptor> descriptor(made);
+    const common::UniqueKey key = Open(path, WRITE_DAC);
+    return key && RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor.get()) ==
+                      ERROR_SUCCESS;
+  }
+
   static common::UniqueKey Open(std::wstring_view path, REGSAM access) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, std::wstring(path).c_str(), 0, access, &key) !=
@@ -121,6 +150,7 @@ class RegistrySandbox {
   }
 
   std::vector<std::wstring> claimed_;
+  std::vector<std::wstring> denied_;
 };
 
 }  // namespace imeswitch
