@@ -1,8 +1,17 @@
-// Both windows laid out for the density Windows reports: the chooser scales up from its
-// 96 dpi design only above 96; Quarnet scales from its 106 dpi design either way.
+// Both windows as created, compared with the programs' own control tables scaled to the density
+// Windows reports: the chooser scales up from its 96 dpi design and never down; Quarnet scales
+// from its 106 dpi design either way. Each control is a child window of its kind, with its
+// caption, where the table puts it, in its font, shown or hidden as the table says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <ostream>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "chooser/win/chooser_layout.h"
 #include "driver.h"
@@ -11,77 +20,191 @@
 namespace {
 
 using namespace driver;
+using common::ControlKind;
+using common::ControlSpec;
+using common::LabelSizing;
 
-struct DpiCase {
-  const char* name;
+// A control that is no row of the table, with the sides of its rectangle that are designed.
+struct ExtraControl {
+  int id;
+  RECT design;  // the right side is not designed: the control sizes itself to its captions
+};
+
+struct Design {
   const wchar_t* program;
   const wchar_t* windowClass;
-  DWORD dpi;
+  const wchar_t* caption;
+  int designDpi;
+  bool scalesDown;
   SIZE client;
-  int controlId;   // a button whose place and size are checked
-  RECT control;    // left, top, right, bottom in the client area
-  int labelId;     // a label sized by its text, whose height follows the font
+  std::span<const ControlSpec> controls;
+  int windowFontHeight;
+  std::set<int> textsOfTheirOwn;  // controls whose text the program sets as it starts
+  std::vector<ExtraControl> extras;
 };
 
-class DpiTest : public testing::TestWithParam<DpiCase> {
- protected:
-  // Starts the program at `dpi` and returns the height of its label.
-  std::optional<int> LabelHeightAt(DWORD dpi, const DpiCase& c, HWND* windowOut = nullptr) {
-    ScopedDpi density(dpi);
-    program_.emplace(Program::Start(exe_));
-    HWND window = program_->MainWindow(c.windowClass);
-    if (!window) return std::nullopt;
-    if (windowOut) *windowOut = window;
-    const RECT label = RectInParent(FindChildById(window, c.labelId));
-    return label.bottom - label.top;
+const Design kChooser{L"NimbraChooser.exe",      L"TfChooser", chooser::kWindowCaption,
+                      chooser::kDesignDpi,       false,        chooser::kDesignClientSize,
+                      chooser::ChooserControls(), chooser::kWindowFontHeight, {chooser::kLbFileName}, {}};
+const Design kQuarnet{L"Quarnet.exe",
+                      L"TfQuarnet",
+                      imeswitch::kWindowCaption,
+                      imeswitch::kDesignDpi,
+                      true,
+                      imeswitch::kDesignClientSize,
+                      imeswitch::QuarnetControls(),
+                      imeswitch::kWindowFontHeight,
+                      {imeswitch::kLbOsusume, imeswitch::kMmMemo},
+                      {{imeswitch::kTgsQuarnet, imeswitch::kSwitchBounds}}};
+
+struct LayoutCase {
+  const char* name;
+  const Design* design;
+  DWORD dpi;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+std::wstring ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label: return L"Static";
+    case ControlKind::Memo: return L"Edit";
+    default: return L"Button";
   }
-
-  TempFolder folder_{L"dpi"};
-  std::wstring exe_;
-  std::optional<Program> program_;
-};
-
-TEST_P(DpiTest, ScalesTheClientAreaControlsAndFonts) {
-  const DpiCase& c = GetParam();
-  exe_ = folder_.Sub(c.program);
-  ASSERT_TRUE(CopyFile(DistDir() + c.program, exe_));
-
-  const std::optional<int> baseHeight = LabelHeightAt(96, c);
-  ASSERT_TRUE(baseHeight.has_value());
-  program_.reset();
-
-  HWND window = nullptr;
-  const std::optional<int> height = LabelHeightAt(c.dpi, c, &window);
-  ASSERT_TRUE(height.has_value());
-  const SIZE client = ClientSize(window);
-  EXPECT_EQ(client.cx, c.client.cx);
-  EXPECT_EQ(client.cy, c.client.cy);
-  const RECT control = RectInParent(FindChildById(window, c.controlId));
-  EXPECT_EQ(control.left, c.control.left);
-  EXPECT_EQ(control.top, c.control.top);
-  EXPECT_EQ(control.right, c.control.right);
-  EXPECT_EQ(control.bottom, c.control.bottom);
-  // Text grows with the density: the label's height in proportion, give or take a pixel or two.
-  const double expected = *baseHeight * static_cast<double>(std::max<DWORD>(c.dpi, 96)) / 96.0;
-  const double allowed = c.windowClass == std::wstring(L"TfQuarnet") ? 3.0 : 2.0;
-  EXPECT_NEAR(*height, expected, allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Densities, DpiTest,
-    testing::Values(
-        DpiCase{"Chooser96", L"NimbraChooser.exe", L"TfChooser", 96, {656, 401}, chooser::kBtStart,
-                {415, 227, 415 + 177, 227 + 58}, chooser::kLbCurrentSetting},
-        DpiCase{"Chooser120", L"NimbraChooser.exe", L"TfChooser", 120, {820, 501}, chooser::kBtStart,
-                {519, 284, 519 + 221, 284 + 73}, chooser::kLbCurrentSetting},
-        DpiCase{"Chooser144", L"NimbraChooser.exe", L"TfChooser", 144, {984, 602}, chooser::kBtStart,
-                {623, 341, 623 + 266, 341 + 87}, chooser::kLbCurrentSetting},
-        DpiCase{"Chooser72", L"NimbraChooser.exe", L"TfChooser", 72, {656, 401}, chooser::kBtStart,
-                {415, 227, 415 + 177, 227 + 58}, chooser::kLbCurrentSetting},
-        DpiCase{"Quarnet96", L"Quarnet.exe", L"TfQuarnet", 96, {553, 338}, imeswitch::kBtSet,
-                {478, 90, 478 + 61, 90 + 34}, imeswitch::kLabel3},
-        DpiCase{"Quarnet144", L"Quarnet.exe", L"TfQuarnet", 144, {830, 507}, imeswitch::kBtSet,
-                {717, 134, 717 + 91, 134 + 50}, imeswitch::kLabel3}),
-    [](const testing::TestParamInfo<DpiCase>& info) { return std::string(info.param.name); });
+class LayoutTest : public testing::TestWithParam<LayoutCase> {
+ protected:
+  void SetUp() override {
+    const Design& design = *GetParam().design;
+    const std::wstring exe = folder_.Sub(design.program);
+    ASSERT_TRUE(CopyFile(DistDir() + design.program, exe));
+    const ScopedDpi dpi(GetParam().dpi);
+    program_.emplace(Program::Start(exe));
+    window_ = program_->MainWindow(design.windowClass);
+    ASSERT_NE(window_, nullptr);
+  }
+
+  // Design pixels at the density the window was made for, give or take the rounding.
+  int Scaled(int designPixels) const {
+    const Design& design = *GetParam().design;
+    const int dpi = design.scalesDown ? static_cast<int>(GetParam().dpi)
+                                      : std::max(static_cast<int>(GetParam().dpi), design.designDpi);
+    return static_cast<int>(std::lround(designPixels * static_cast<double>(dpi) / design.designDpi));
+  }
+
+  // The left and top of the table's row in the client area: a group box's controls are placed
+  // relative to it.
+  POINT DesignOrigin(const ControlSpec& spec) const {
+    POINT origin{spec.left, spec.top};
+    for (const ControlSpec& parent : GetParam().design->controls) {
+      if (parent.id == spec.parentId) origin = {origin.x + parent.left, origin.y + parent.top};
+    }
+    return origin;
+  }
+
+  // The height of `lines` lines of text in the design's face at this character height.
+  int LinesHigh(int lines, int designFontHeight) const {
+    const common::UniqueFont font(CreateFontW(-Scaled(designFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    const common::ScopedWindowDc screen(nullptr);
+    const common::ScopedSelection selected(screen.get(), font.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen.get(), &metrics);
+    return lines * metrics.tmHeight;
+  }
+
+  void ExpectPlaced(HWND control, POINT designOrigin, std::optional<int> designWidth,
+                    std::optional<int> designHeight) const {
+    const RECT r = RectInParent(control);
+    EXPECT_NEAR(r.left, Scaled(designOrigin.x), 1);
+    EXPECT_NEAR(r.top, Scaled(designOrigin.y), 1);
+    if (designWidth) {
+      EXPECT_NEAR(r.right - r.left, Scaled(*designWidth), 1);
+    }
+    if (designHeight) {
+      EXPECT_NEAR(r.bottom - r.top, Scaled(*designHeight), 1);
+    }
+  }
+
+  void ExpectTableRow(const ControlSpec& spec) const {
+    const Design& design = *GetParam().design;
+    HWND control = FindChildById(window_, spec.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ClassName(control), ClassOf(spec.kind));
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
+    const std::wstring text = Text(control);
+    if (!design.textsOfTheirOwn.contains(spec.id)) {
+      EXPECT_EQ(text, spec.caption);
+    }
+
+    const bool sizedByText = spec.kind == ControlKind::Label && spec.sizing != LabelSizing::Fixed;
+    const bool widthByText = spec.kind == ControlKind::Label && spec.sizing == LabelSizing::FitText;
+    ExpectPlaced(control, DesignOrigin(spec), widthByText ? std::nullopt : std::optional(spec.width),
+                 sizedByText ? std::nullopt : std::optional(spec.height));
+    if (spec.kind == ControlKind::Label && spec.sizing == LabelSizing::FitText) {
+      // One line of the label's font for each line of its text.
+      const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+      const RECT r = RectInParent(control);
+      EXPECT_NEAR(r.bottom - r.top, LinesHigh(lines, spec.font.height ? spec.font.height : design.windowFontHeight), 1);
+    }
+  }
+
+  TempFolder folder_{L"layout"};
+  std::optional<Program> program_;
+  HWND window_ = nullptr;
+};
+
+TEST_P(LayoutTest, TheWindowIsItsControlTableScaled) {
+  const Design& design = *GetParam().design;
+  EXPECT_EQ(Text(window_), design.caption);
+  const SIZE client = ClientSize(window_);
+  EXPECT_NEAR(client.cx, Scaled(design.client.cx), 1);
+  EXPECT_NEAR(client.cy, Scaled(design.client.cy), 1);
+
+  for (const ControlSpec& spec : design.controls) {
+    SCOPED_TRACE(testing::Message() << "control " << spec.id);
+    ExpectTableRow(spec);
+  }
+  for (const ExtraControl& extra : design.extras) {
+    SCOPED_TRACE(testing::Message() << "control " << extra.id);
+    HWND control = FindChildById(window_, extra.id);
+    ASSERT_NE(control, nullptr);
+    ExpectPlaced(control, {extra.design.left, extra.design.top}, std::nullopt, extra.design.bottom - extra.design.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, LayoutTest,
+                         testing::Values(LayoutCase{"Chooser72", &kChooser, 72},
+                                         LayoutCase{"Chooser120", &kChooser, 120},
+                                         LayoutCase{"Chooser144", &kChooser, 144},
+                                         LayoutCase{"Quarnet96", &kQuarnet, 96},
+                                         LayoutCase{"Quarnet144", &kQuarnet, 144}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// The chooser's controls keep their places when the window grows; its hidden option group,
+// which then lies wholly inside the client area, stays hidden.
+TEST(ChooserLayout, ControlsStayWhereTheyAreWhenTheWindowGrows) {
+  const TempFolder folder(L"layout");
+  const std::wstring exe = folder.Sub(kChooser.program);
+  ASSERT_TRUE(CopyFile(DistDir() + kChooser.program, exe));
+  Program program = Program::Start(exe);
+  HWND window = program.MainWindow(kChooser.windowClass);
+  ASSERT_NE(window, nullptr);
+  std::vector<RECT> before;
+  for (const ControlSpec& spec : kChooser.controls) before.push_back(RectInParent(FindChildById(window, spec.id)));
+
+  ShowWindow(window, SW_MAXIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return IsZoomed(window) != FALSE; }));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const ControlSpec& spec = kChooser.controls[i];
+    SCOPED_TRACE(testing::Message() << "control " << spec.id);
+    HWND control = FindChildById(window, spec.id);
+    const RECT now = RectInParent(control);
+    EXPECT_TRUE(EqualRect(&now, &before[i]));
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
+  }
+}
 
 }  // namespace
