@@ -14,18 +14,16 @@
 # Re-running refreshes the folder. The demo has its own Wine prefix, build/wineprefix-demo.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh" && script_start || exit 1
 demo=$root/build/demo
 shot=$root/build/demo-screenshot.png
-
-bash scripts/install-deps.sh || exit 1
 
 echo "== build (preset win64)"
 mkdir -p build
 build_log=$root/build/demo-build.log
-if ! { { [ -f build/win64/CMakeCache.txt ] || cmake --preset win64; } &&
-       cmake --build --preset win64 -j "$(nproc 2>/dev/null || echo 2)" \
+if ! { configure_preset win64 &&
+       cmake --build --preset win64 -j "$jobs" \
          --target NimbraChooser Quarnet NimbraStandIn MakeSamples BenchStart; } >"$build_log" 2>&1; then
   tail -n 40 "$build_log"
   echo "demo: the build failed (log: ${build_log#"$root"/})" >&2

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds everything and runs every test:
 #   1. installs the Debian packages that are missing (scripts/install-deps.sh);
-#   2. configures (first time only) and builds the presets native, win64 and win32;
+#   2. configures and builds the presets native, win64 and win32;
 #   3. ctest in build/native (the logic's unit tests, host compiler);
 #   4. under Wine + Xvfb (scripts/wine-env.sh): ctest in build/win64 (the unit tests as Windows
 #      programs, and the tests that start and drive the real programs);
@@ -11,10 +11,6 @@
 # Logs: build/test-logs/.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
-jobs=$(nproc 2>/dev/null || echo 2)
-logs=$root/build/test-logs
 passed=0
 failed=0
 problems=()
@@ -25,11 +21,13 @@ note_problem() {
   echo "test.sh: $1" >&2
 }
 
-if ! bash scripts/install-deps.sh; then
+# shellcheck source=scripts/common.sh
+if ! { source "$(dirname "$0")/common.sh" && script_start; }; then
   note_problem "installing the packages failed"
   echo "$passed passed, $failed failed"
   exit 1
 fi
+logs=$root/build/test-logs
 mkdir -p "$logs"
 
 # ---- Build ---------------------------------------------------------------------------------
@@ -38,11 +36,7 @@ for preset in native win64 win32; do
   log=$logs/build-$preset.log
   echo "== build $preset"
   ok=1
-  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-    cmake --preset "$preset" >"$log" 2>&1 || ok=0
-  else
-    : >"$log"
-  fi
+  configure_preset "$preset" >"$log" 2>&1 || ok=0
   if [ $ok = 1 ]; then
     cmake --build --preset "$preset" -j "$jobs" >>"$log" 2>&1 || ok=0
   fi

@@ -580,12 +580,62 @@ bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath) {
   return WriteFileBytes(bmpPath, file);
 }
 
-// ---- Screen density --------------------------------------------------------------------
+// ---- Settings of the prefix -------------------------------------------------------------
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring key, std::wstring name, DWORD type,
+                                         std::vector<BYTE> data)
+    : root_(root), key_(std::move(key)), name_(std::move(name)), previous_(Read(root_, key_, name_)) {
+  const LSTATUS status = RegSetKeyValueW(root_, key_.c_str(), name_.empty() ? nullptr : name_.c_str(), type,
+                                         data.data(), static_cast<DWORD>(data.size()));
+  if (status != ERROR_SUCCESS) throw Failure(L"cannot set " + key_ + L"\\" + name_, static_cast<DWORD>(status));
+}
+
+ScopedRegistryValue::~ScopedRegistryValue() {
+  const wchar_t* name = name_.empty() ? nullptr : name_.c_str();
+  if (previous_) {
+    RegSetKeyValueW(root_, key_.c_str(), name, previous_->type, previous_->data.data(),
+                    static_cast<DWORD>(previous_->data.size()));
+  } else {
+    RegDeleteKeyValueW(root_, key_.c_str(), name);
+  }
+}
+
+std::optional<ScopedRegistryValue::Value> ScopedRegistryValue::Read(HKEY root, const std::wstring& key,
+                                                                    const std::wstring& name) {
+  const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
+  constexpr DWORD kAnyType = RRF_RT_ANY | RRF_NOEXPAND;
+  Value value{REG_NONE, {}};
+  DWORD size = 0;
+  if (RegGetValueW(root, key.c_str(), valueName, kAnyType, &value.type, nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.data.resize(size);
+  if (RegGetValueW(root, key.c_str(), valueName, kAnyType, &value.type, value.data.data(), &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.data.resize(size);
+  return value;
+}
 
 namespace {
+
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr wchar_t kLogPixels[] = L"LogPixels";
+
+std::vector<BYTE> BytesOf(DWORD number) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&number);
+  return {bytes, bytes + sizeof number};
+}
+
+std::vector<BYTE> BytesOf(const std::wstring& text) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+  return {bytes, bytes + (text.size() + 1) * sizeof(wchar_t)};
+}
+
 }  // namespace
+
+ScopedDpi::ScopedDpi(DWORD dpi) : value_(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, BytesOf(dpi)) {}
 
 std::optional<DWORD> ScopedDpi::Current() {
   DWORD value = 0, size = sizeof(value);
@@ -596,18 +646,9 @@ std::optional<DWORD> ScopedDpi::Current() {
   return value;
 }
 
-ScopedDpi::ScopedDpi(DWORD dpi) : previous_(Current()) {
-  LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &dpi, sizeof(dpi));
-  if (status != ERROR_SUCCESS) throw Failure(L"cannot set LogPixels", static_cast<DWORD>(status));
-}
-
-ScopedDpi::~ScopedDpi() {
-  if (previous_) {
-    DWORD value = *previous_;
-    RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &value, sizeof(value));
-  } else {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels);
-  }
-}
+// Wine looks the handler up in HKEY_CLASSES_ROOT only, without the per-user classes.
+ScopedUrlHandler::ScopedUrlHandler(const std::wstring& scheme, const std::wstring& program)
+    : value_(HKEY_CLASSES_ROOT, scheme + L"\\shell\\open\\command", L"", REG_SZ,
+             BytesOf(L"\"" + program + L"\" \"%1\"")) {}
 
 }  // namespace driver

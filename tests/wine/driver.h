@@ -188,22 +188,50 @@ bool DismissDialog(HWND dlg, int id, DWORD timeoutMs = kDefaultTimeout);
 // Saves what the screen shows of the window (caption and frame included) as a 24-bit .bmp.
 bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath);
 
-// ---- Screen density --------------------------------------------------------------------
+// ---- Settings of the prefix -------------------------------------------------------------
 
-// Sets HKCU\Control Panel\Desktop LogPixels for the prefix while it lives: every program started
-// afterwards sees this density. The old value (or its absence) comes back in the destructor.
+// A registry value set while the object lives; the old value, or its absence, comes back in
+// the destructor (a key that had to be made stays).
+class ScopedRegistryValue {
+ public:
+  ScopedRegistryValue(HKEY root, std::wstring key, std::wstring name, DWORD type, std::vector<BYTE> data);
+  ~ScopedRegistryValue();
+  ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+  ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+ private:
+  struct Value {
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  static std::optional<Value> Read(HKEY root, const std::wstring& key, const std::wstring& name);
+
+  HKEY root_;
+  std::wstring key_;
+  std::wstring name_;
+  std::optional<Value> previous_;
+};
+
+// The screen density (HKCU\Control Panel\Desktop LogPixels): every program started meanwhile
+// sees it.
 class ScopedDpi {
  public:
   explicit ScopedDpi(DWORD dpi);
-  ~ScopedDpi();
-  ScopedDpi(const ScopedDpi&) = delete;
-  ScopedDpi& operator=(const ScopedDpi&) = delete;
-
-  // The LogPixels value of HKCU\Control Panel\Desktop, if there is one.
+  // The LogPixels value, if there is one.
   static std::optional<DWORD> Current();
 
  private:
-  std::optional<DWORD> previous_;
+  ScopedRegistryValue value_;
+};
+
+// The program the shell starts for addresses of a scheme ("https"), with the address as its one
+// argument. A program that does not exist makes every such start fail.
+class ScopedUrlHandler {
+ public:
+  ScopedUrlHandler(const std::wstring& scheme, const std::wstring& program);
+
+ private:
+  ScopedRegistryValue value_;
 };
 
 }  // namespace driver
