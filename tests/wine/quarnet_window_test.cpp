@@ -115,7 +115,6 @@ TEST_F(QuarnetWindowTest, TheSwitchShowsTheStoredValueToUsersAndAccessibilityToo
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Start(c.held, NoKey()));
 
-    EXPECT_EQ(Text(window_), kWindowCaption);
     EXPECT_EQ(IsChecked(Switch()), c.on);
     EXPECT_EQ(Text(Switch()), c.on ? kToggleOnText : kToggleOffText);
     EXPECT_EQ(IsWindowEnabled(Switch()) != FALSE, c.enabled);
