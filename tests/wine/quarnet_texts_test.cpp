@@ -30,7 +30,7 @@ struct Golden {
   std::wstring design;
 };
 
-TEST(QuarnetGoldenTest, EveryTextIsTheDesignsCharacterForCharacter) {
+TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
   const std::vector<Golden> texts = {
       {"window caption", kWindowCaption, L"Quarnet"},
       {"Label1", CaptionOf(kLabel1), L"「以前のバージョンのMicrosoft IMEを使う」の状態（即時反映）"},
@@ -72,7 +72,7 @@ TEST(QuarnetGoldenTest, EveryTextIsTheDesignsCharacterForCharacter) {
   }
 }
 
-TEST(QuarnetGoldenTest, RegistryNamesAreTheDesigns) {
+TEST(QuarnetTexts, RegistryNamesAreTheDesigns) {
   const std::vector<Golden> names = {
       {"switch key", std::wstring(kSwitchKeyPath),
        L"Software\\Microsoft\\Input\\TSF\\Tsf3Override\\{03b5835f-f03c-411b-9ce2-aa23e1171e36}"},
@@ -86,7 +86,7 @@ TEST(QuarnetGoldenTest, RegistryNamesAreTheDesigns) {
   }
 }
 
-TEST(QuarnetGoldenTest, RecommendationColoursAreLimeAndRed) {
+TEST(QuarnetTexts, RecommendationColoursAreLimeAndRed) {
   EXPECT_EQ(kLime, (RgbColour{0, 255, 0}));
   EXPECT_EQ(kRed, (RgbColour{255, 0, 0}));
 }
