@@ -8,7 +8,7 @@ namespace {
 
 class FakeIniEnvironment {
  public:
-  std::unique_ptr<IniStore> Open() { return fakes::FactoryFor(file_)(L"C:\\Tools\\VurazoDoruror.ini"); }
+  std::unique_ptr<IniStore> Open() { return fakes::FactoryFor(file_)(SavedChoicesPath(fakes::kProgramFolder)); }
   void Plant(const std::vector<IniEntry>& entries) {
     file_.exists = true;
     file_.values.clear();
@@ -55,7 +55,7 @@ class FakeFilesEnvironment {
   }
 
  private:
-  const std::wstring kFolder = fakes::kProgramFolder + L"user\\";
+  const std::wstring kFolder = fakes::kProgramFolder + kSettingFolder;
   fakes::FakeFileSystem files_;
 };
 

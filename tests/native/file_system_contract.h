@@ -77,22 +77,22 @@ TYPED_TEST_P(FileSystemContract, ReplacePutsTheReplacementInPlaceOfATargetOrOfNo
   this->env.PlantFile(this->Path(L"first.tmp"), kOldBytes);
   this->env.PlantFile(this->Path(L"second.tmp"), kNewBytes);
 
-  this->files().Replace(this->Path(L"setting.ini"), this->Path(L"first.tmp"));
-  EXPECT_EQ(this->env.Contents(this->Path(L"setting.ini")), kOldBytes);
-  this->files().Replace(this->Path(L"setting.ini"), this->Path(L"second.tmp"));
-  EXPECT_EQ(this->env.Contents(this->Path(L"setting.ini")), kNewBytes);
-  EXPECT_EQ(this->env.FileNames(), std::vector<std::wstring>{L"setting.ini"}) << "the replacements are gone";
+  this->files().Replace(this->Path(L"target.ini"), this->Path(L"first.tmp"));
+  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kOldBytes);
+  this->files().Replace(this->Path(L"target.ini"), this->Path(L"second.tmp"));
+  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kNewBytes);
+  EXPECT_EQ(this->env.FileNames(), std::vector<std::wstring>{L"target.ini"}) << "the replacements are gone";
 }
 
 TYPED_TEST_P(FileSystemContract, ReplaceRefusesAReadOnlyTargetAndLeavesBothFiles) {
-  this->env.PlantFile(this->Path(L"setting.ini"), kOldBytes);
-  this->env.MakeReadOnly(this->Path(L"setting.ini"));
+  this->env.PlantFile(this->Path(L"target.ini"), kOldBytes);
+  this->env.MakeReadOnly(this->Path(L"target.ini"));
   this->env.PlantFile(this->Path(L"new.tmp"), kNewBytes);
 
-  EXPECT_THROW(this->files().Replace(this->Path(L"setting.ini"), this->Path(L"new.tmp")), FileSystemError);
-  EXPECT_EQ(this->env.Contents(this->Path(L"setting.ini")), kOldBytes);
+  EXPECT_THROW(this->files().Replace(this->Path(L"target.ini"), this->Path(L"new.tmp")), FileSystemError);
+  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kOldBytes);
   EXPECT_EQ(this->env.Contents(this->Path(L"new.tmp")), kNewBytes);
-  EXPECT_THROW(this->files().Replace(this->Path(L"missing\\setting.ini"), this->Path(L"new.tmp")),
+  EXPECT_THROW(this->files().Replace(this->Path(L"missing\\target.ini"), this->Path(L"new.tmp")),
                FileSystemError);
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "chooser/logic/chooser_texts.h"
 #include "chooser/logic/help_launch.h"
@@ -64,7 +66,6 @@ TEST_F(ChooserActionsTest, EachClickRunsTheWholeApplyAgainUntilItSucceeds) {
   box = ExpectMessage(chooser::CopyErrorMessage(chosen, SettingIni()));
   ASSERT_TRUE(DismissDialog(box, IDCANCEL)) << "Esc dismisses the message";
   EXPECT_EQ(ReadFileBytes(SettingIni()), kSettingBefore);
-  EXPECT_EQ(FilesIn(UserFolder()).size(), 2u) << "a temporary file was left";
 
   // No Nimbra.exe: the setting is in place and the prompt says so, then the not-found message.
   ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_NORMAL));
@@ -143,8 +144,8 @@ TEST_F(ChooserActionsTest, TheImeSwitchStartsFromTheProgramFolderOnlyAndAgainAft
 
 // The program in the deepest folder it can be started from, its own path 259 characters long:
 // the chooser still reads its whole path and finds its folder, and the apply copies the file
-// (the temporary copy's path just fits) and starts Nimbra.exe from there. Wine takes the
-// paths beyond MAX_PATH that lie below; Windows without long paths refuses that copy.
+// and starts Nimbra.exe from there. The chosen file's path is longer than MAX_PATH, which Wine
+// takes; Windows without long paths would refuse that copy with the copy error.
 TEST_F(ChooserActionsTest, FromTheDeepestFolderTheApplyGoesThrough) {
   constexpr std::size_t kDepth = MAX_PATH - 1 - std::wstring_view(L"NimbraChooser.exe").size();
   std::wstring deep = folder_.path();

@@ -83,8 +83,10 @@ const std::wstring kTenKilobytesWide(kTenKilobytes.begin(), kTenKilobytes.end())
 struct IniTextCase {
   const char* name;
   std::string bytes;
-  std::vector<IniEntry> reads;  // an empty value stands for "not found"
+  std::vector<IniEntry> reads;
 };
+
+constexpr wchar_t kNotFound[] = L"<not found>";  // the default each read passes
 
 void PrintTo(const IniTextCase& c, std::ostream* out) { *out << c.name; }
 
@@ -95,7 +97,7 @@ const IniTextCase kIniTexts[] = {
      {{L"Settings", L"Opt1", L"2"}, {L"Settings", L"Opt3", L"2"}, {L"Other", L"Note", L"日本語のメモ"}}},
     // No section can be found in the junk; the section after it is.
     {"BinaryJunk", Pattern(4096, 7) + "\r\n[Other]\r\nKeep=me\r\n",
-     {{L"Settings", L"Opt1", L""}, {L"Other", L"Keep", L"me"}}},
+     {{L"Settings", L"Opt1", kNotFound}, {L"Other", L"Keep", L"me"}}},
     {"TenKilobyteValues", "[Settings]\r\nOpt3=1" + kTenKilobytes + "\r\nBig=" + kTenKilobytes + "\r\n",
      {{L"Settings", L"Opt3", L"1" + kTenKilobytesWide}, {L"Settings", L"Big", kTenKilobytesWide}}},
     {"LowerCaseSection", "[settings]\r\nOpt3=2\r\n", {{L"Settings", L"Opt3", L"2"}}},
@@ -110,7 +112,7 @@ class ProfileIniTextTest : public ::testing::TestWithParam<IniTextCase> {
   void ExpectReads(const std::vector<IniEntry>& reads) {
     for (const IniEntry& read : reads) {
       SCOPED_TRACE(driver::ToUtf8(read.section + L"/" + read.key));
-      EXPECT_EQ(ini_.Open()->ReadString(read.section, read.key, L""), read.value);
+      EXPECT_EQ(ini_.Open()->ReadString(read.section, read.key, kNotFound), read.value);
     }
   }
 
@@ -123,7 +125,7 @@ TEST_P(ProfileIniTextTest, IsReadAsThePlatformReadsItAndKeptByAWrite) {
 
   ini_.Open()->WriteString(kSavedChoicesSection, SavedChoiceKey(2), L"2");
   ExpectReads(GetParam().reads);
-  EXPECT_EQ(ini_.Open()->ReadString(kSavedChoicesSection, SavedChoiceKey(2), L""), L"2");
+  EXPECT_EQ(ini_.Open()->ReadString(kSavedChoicesSection, SavedChoiceKey(2), kNotFound), L"2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProfileIniTextTest, ::testing::ValuesIn(kIniTexts),
