@@ -35,4 +35,6 @@ set(CPACK_PACKAGE_NAME NimbraChooser)
 set(CPACK_PACKAGE_VERSION ${NIMBRA_CHOOSER_FILE_VERSION})
 set(CPACK_PACKAGE_FILE_NAME NimbraChooser-${NIMBRA_CHOOSER_FILE_VERSION}-${release_platform})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# The archive goes to dist/; CPack's working files stay in the build folder.
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_SOURCE_DIR}/dist)
 include(CPack)
