@@ -5,7 +5,8 @@
 #   3. ctest in build/native (the logic's unit tests, host compiler);
 #   4. under Wine + Xvfb (scripts/wine-env.sh): ctest in build/win64 (the unit tests as Windows
 #      programs, and the tests that start and drive the real programs);
-#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh).
+#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh), and the
+#      release archive made and unpacked (scripts/check-archive.sh).
 # Ends with the line "N passed, M failed" over all of them; a build that fails, or a test run
 # that reports no summary, counts as one failure. Exit code 0 only when nothing failed.
 # Logs: build/test-logs/.
@@ -97,19 +98,27 @@ if [ "${built[win64]}" = 1 ]; then
 fi
 
 # ---- Release checks ------------------------------------------------------------------------
-echo "== release checks"
-release_log=$logs/check-release.log
-bash scripts/check-release.sh >"$release_log" 2>&1
-cat "$release_log"
-line=$(grep -E '^release checks: [0-9]+ passed, [0-9]+ failed$' "$release_log" | tail -n 1)
-if [ -z "$line" ]; then
-  note_problem "the release checks gave no summary"
-else
-  read -r p f < <(sed -E 's/^release checks: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$line")
+# Runs one check script ($1, named $2 in its last line "$2: N passed, M failed"), shows its
+# output and adds its counts.
+run_checks() {
+  local script=$1 what=$2 log line p f
+  log=$logs/$(basename "$1" .sh).log
+  echo "== $what"
+  bash "$script" >"$log" 2>&1
+  cat "$log"
+  line=$(grep -E "^$what: [0-9]+ passed, [0-9]+ failed\$" "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    note_problem "the $what gave no summary"
+    return
+  fi
+  read -r p f < <(sed -E "s/^$what: ([0-9]+) passed, ([0-9]+) failed\$/\\1 \\2/" <<<"$line")
   passed=$((passed + p))
   failed=$((failed + f))
-  [ "$f" -eq 0 ] || problems+=("$f release checks failed")
-fi
+  [ "$f" -eq 0 ] || problems+=("$f $what failed")
+}
+
+run_checks scripts/check-release.sh "release checks"
+run_checks scripts/check-archive.sh "archive checks"
 
 echo
 for p in "${problems[@]}"; do echo "problem: $p"; done
