@@ -10,18 +10,13 @@
 # and libraries, so the ratios matter more than the absolute numbers.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh" && script_start || exit 1
 runs=${1:-10}
-jobs=$(nproc 2>/dev/null || echo 2)
 bench=$root/build/bench
 
-bash scripts/install-deps.sh || exit 1
-
 for preset in win64 win32; do
-  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-    cmake --preset "$preset" >/dev/null || exit 1
-  fi
+  configure_preset "$preset" >/dev/null || exit 1
 done
 echo "== build"
 mkdir -p "$bench"
@@ -65,7 +60,7 @@ value() {  # value PROGRAM KEY
 
 echo
 printf 'Under Wine %s, median of %s starts (start-up target <= 1.3x, idle memory <= 1.5x)\n' \
-  "$(/usr/lib/wine/wine64 --version 2>/dev/null)" "$runs"
+  "$("$W64" --version 2>/dev/null)" "$runs"
 printf '%-18s %12s %9s %16s %9s %12s\n' program "start (ms)" ratio "working set (KB)" ratio "private (KB)"
 base_ms=$(value MinimalWindow.exe start_ms)
 base_kb=$(value MinimalWindow.exe working_set_kb)

@@ -8,7 +8,8 @@
 # Exit code 0 only when every check passed.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh" && script_start || exit 1
 dist=${DIST_DIR:-$root/dist}
 programs=(NimbraChooser.exe Quarnet.exe)
 max_i686_bytes=$((400 * 1024))

@@ -11,21 +11,20 @@
 # With a usable $DISPLAY the chooser opens there and the script waits until every program of
 # the demo has ended (DEMO_WAIT=0: return at once). Without one it runs on a virtual display,
 # saves a screenshot once the window shows, prints its path and ends.
-# Re-running refreshes the folder. The demo has its own Wine prefix, build/wineprefix-demo.
+# Re-running refreshes the folder and the IME settings below. The demo has its own Wine prefix,
+# build/wineprefix-demo.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh" && script_start || exit 1
 demo=$root/build/demo
 shot=$root/build/demo-screenshot.png
-
-bash scripts/install-deps.sh || exit 1
 
 echo "== build (preset win64)"
 mkdir -p build
 build_log=$root/build/demo-build.log
-if ! { { [ -f build/win64/CMakeCache.txt ] || cmake --preset win64; } &&
-       cmake --build --preset win64 -j "$(nproc 2>/dev/null || echo 2)" \
+if ! { configure_preset win64 &&
+       cmake --build --preset win64 -j "$jobs" \
          --target NimbraChooser Quarnet NimbraStandIn MakeSamples BenchStart; } >"$build_log" 2>&1; then
   tail -n 40 "$build_log"
   echo "demo: the build failed (log: ${build_log#"$root"/})" >&2
@@ -54,6 +53,21 @@ cp build/win64/demo/NimbraStandIn.exe "$demo/Nimbra.exe" || exit 1
 "$W64" build/win64/demo/make_samples.exe "$(to_win_path "$demo/user")" </dev/null 2>&1 || exit 1
 samples=$(find "$demo/user" -maxdepth 1 -name '*.ini' ! -name setting.ini | wc -l)
 echo "   $samples sample setting files and user/setting.ini"
+
+# Quarnet's per-user switch as Windows 10 stores it once the IME's settings have been opened
+# (on), and no IME version policy, so that the switch can be flipped in the demo.
+# DEMO_IME_SWITCH=absent leaves the switch out, as on a Windows whose IME settings were never
+# opened: Quarnet then shows it as not configured.
+echo "== IME settings for Quarnet (switch ${DEMO_IME_SWITCH:=on})"
+switch_key='HKCU\Software\Microsoft\Input\TSF\Tsf3Override\{03b5835f-f03c-411b-9ce2-aa23e1171e36}'
+policy_key='HKCU\Software\Policies\Microsoft\InputMethod\Settings\JPN'
+"$W64" reg delete "$policy_key" /f </dev/null >/dev/null 2>&1
+case $DEMO_IME_SWITCH in
+  on) "$W64" reg add "$switch_key" /v NoTsf3Override2 /t REG_DWORD /d 1 /f </dev/null >/dev/null 2>&1 ||
+        { echo "demo: the switch value could not be written" >&2; exit 1; } ;;
+  absent) "$W64" reg delete "$switch_key" /f </dev/null >/dev/null 2>&1 ;;
+  *) echo "demo: DEMO_IME_SWITCH must be on or absent" >&2; exit 1 ;;
+esac
 
 echo "== NimbraChooser"
 # BenchStart starts the program in its folder, returns once its window shows and leaves it running.

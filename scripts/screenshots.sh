@@ -6,14 +6,10 @@
 #   bash scripts/screenshots.sh
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
-bash scripts/install-deps.sh || exit 1
-if [ ! -f build/win64/CMakeCache.txt ]; then
-  cmake --preset win64 >/dev/null || exit 1
-fi
-cmake --build --preset win64 -j "$(nproc 2>/dev/null || echo 2)" --target NimbraChooser Quarnet Snap \
-  >/dev/null || exit 1
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh" && script_start || exit 1
+configure_preset win64 >/dev/null || exit 1
+cmake --build --preset win64 -j "$jobs" --target NimbraChooser Quarnet Snap >/dev/null || exit 1
 
 export WINEPREFIX=$root/build/wineprefix-shots WINE_ENV_DISPLAY=own WINE_ENV_PERSISTENT=1
 # shellcheck source=scripts/wine-env.sh

@@ -1,20 +1,17 @@
 #!/bin/bash
 # Builds everything and runs every test:
 #   1. installs the Debian packages that are missing (scripts/install-deps.sh);
-#   2. configures (first time only) and builds the presets native, win64 and win32;
+#   2. configures and builds the presets native, win64 and win32;
 #   3. ctest in build/native (the logic's unit tests, host compiler);
 #   4. under Wine + Xvfb (scripts/wine-env.sh): ctest in build/win64 (the unit tests as Windows
 #      programs, and the tests that start and drive the real programs);
-#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh).
+#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh), and the
+#      release archive made and unpacked (scripts/check-archive.sh).
 # Ends with the line "N passed, M failed" over all of them; a build that fails, or a test run
 # that reports no summary, counts as one failure. Exit code 0 only when nothing failed.
 # Logs: build/test-logs/.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
-jobs=$(nproc 2>/dev/null || echo 2)
-logs=$root/build/test-logs
 passed=0
 failed=0
 problems=()
@@ -25,11 +22,13 @@ note_problem() {
   echo "test.sh: $1" >&2
 }
 
-if ! bash scripts/install-deps.sh; then
+# shellcheck source=scripts/common.sh
+if ! { source "$(dirname "$0")/common.sh" && script_start; }; then
   note_problem "installing the packages failed"
   echo "$passed passed, $failed failed"
   exit 1
 fi
+logs=$root/build/test-logs
 mkdir -p "$logs"
 
 # ---- Build ---------------------------------------------------------------------------------
@@ -38,11 +37,7 @@ for preset in native win64 win32; do
   log=$logs/build-$preset.log
   echo "== build $preset"
   ok=1
-  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-    cmake --preset "$preset" >"$log" 2>&1 || ok=0
-  else
-    : >"$log"
-  fi
+  configure_preset "$preset" >"$log" 2>&1 || ok=0
   if [ $ok = 1 ]; then
     cmake --build --preset "$preset" -j "$jobs" >>"$log" 2>&1 || ok=0
   fi
@@ -103,19 +98,27 @@ if [ "${built[win64]}" = 1 ]; then
 fi
 
 # ---- Release checks ------------------------------------------------------------------------
-echo "== release checks"
-release_log=$logs/check-release.log
-bash scripts/check-release.sh >"$release_log" 2>&1
-cat "$release_log"
-line=$(grep -E '^release checks: [0-9]+ passed, [0-9]+ failed$' "$release_log" | tail -n 1)
-if [ -z "$line" ]; then
-  note_problem "the release checks gave no summary"
-else
-  read -r p f < <(sed -E 's/^release checks: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$line")
+# Runs one check script ($1, named $2 in its last line "$2: N passed, M failed"), shows its
+# output and adds its counts.
+run_checks() {
+  local script=$1 what=$2 log line p f
+  log=$logs/$(basename "$1" .sh).log
+  echo "== $what"
+  bash "$script" >"$log" 2>&1
+  cat "$log"
+  line=$(grep -E "^$what: [0-9]+ passed, [0-9]+ failed\$" "$log" | tail -n 1)
+  if [ -z "$line" ]; then
+    note_problem "the $what gave no summary"
+    return
+  fi
+  read -r p f < <(sed -E "s/^$what: ([0-9]+) passed, ([0-9]+) failed\$/\\1 \\2/" <<<"$line")
   passed=$((passed + p))
   failed=$((failed + f))
-  [ "$f" -eq 0 ] || problems+=("$f release checks failed")
-fi
+  [ "$f" -eq 0 ] || problems+=("$f $what failed")
+}
+
+run_checks scripts/check-release.sh "release checks"
+run_checks scripts/check-archive.sh "archive checks"
 
 echo
 for p in "${problems[@]}"; do echo "problem: $p"; done

@@ -19,14 +19,17 @@
 # Wine's background programs (services.exe, explorer.exe ...) live as long as the server: they are
 # always started with their output sent to /dev/null, so a pipe around a later command still ends.
 
-_wine_env_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" || return 1
+_wine_env_root=$root
 export WINEPREFIX=${WINEPREFIX:-$_wine_env_root/build/wineprefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-W64=/usr/lib/wine/wine64
-WS64=/usr/lib/wine/wineserver64
+W64=$NIMBRA_WINE_LOADER
+WS64=$(dirname "$NIMBRA_WINE_LOADER")/wineserver64
 WINE_ENV_XVFB_PID=
 WINE_ENV_VIRTUAL=0
-_wine_env_run_file=${WINEPREFIX%/}.run
+_wine_env_lock_file=${WINEPREFIX%/}.lock
+_wine_env_lock_fd=
 _wine_env_active=0
 
 # Z:\... form of a Unix path (Wine maps Z: to /).
@@ -94,29 +97,38 @@ _wine_env_start_xvfb() {
   WINE_ENV_VIRTUAL=1
 }
 
-# Another run of these scripts that is still alive owns the prefix: wait for it (up to 10 min).
+# One run at a time owns the prefix: it holds a lock on a file beside it, which the system
+# releases when the run ends, however it ends. Another run waits for it (up to 10 min).
 _wine_env_claim_prefix() {
-  local owner waited=0
-  while [ -f "$_wine_env_run_file" ]; do
-    owner=$(cat "$_wine_env_run_file" 2>/dev/null)
-    if [ -z "$owner" ] || [ "$owner" = "$$" ] || ! kill -0 "$owner" 2>/dev/null; then
-      break  # left over from a run that has ended
-    fi
-    if [ "$waited" -eq 0 ]; then
-      _wine_env_msg "prefix $WINEPREFIX is in use by process $owner; waiting for it"
-    fi
-    if [ "$waited" -ge 600 ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec {_wine_env_lock_fd}>>"$_wine_env_lock_file" || return 1
+  if ! flock -n "$_wine_env_lock_fd"; then
+    _wine_env_msg "prefix $WINEPREFIX is in use by another run; waiting for it"
+    if ! flock -w 600 "$_wine_env_lock_fd"; then
       _wine_env_msg "gave up waiting for $WINEPREFIX"
+      _wine_env_release_prefix
       return 1
     fi
-    sleep 1
-    waited=$((waited + 1))
-  done
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  echo "$$" >"$_wine_env_run_file"
+  fi
   # No run of ours uses the prefix now, so a server still up is a leftover (maybe bound to a
   # display that is gone): end it.
   "$WS64" -k >/dev/null 2>&1 || true
+}
+
+_wine_env_release_prefix() {
+  if [ -n "$_wine_env_lock_fd" ]; then
+    exec {_wine_env_lock_fd}>&-
+    _wine_env_lock_fd=
+  fi
+}
+
+# Runs a command that may leave programs running after this run (the Wine server and its
+# services) without the lock, so that they cannot hold the prefix for a later run.
+_wine_env_unlocked() {
+  (
+    if [ -n "$_wine_env_lock_fd" ]; then exec {_wine_env_lock_fd}>&-; fi
+    exec "$@"
+  )
 }
 
 # Creates the prefix, or brings an existing one up to date with scripts/wine-test-env.reg.
@@ -169,10 +181,10 @@ wine_env_begin() {
   _wine_env_active=1
   _wine_env_prepare_prefix || { wine_env_end; return 1; }
   if [ "${WINE_ENV_PERSISTENT:-1}" = 1 ]; then
-    "$WS64" -p </dev/null >/dev/null 2>&1
+    _wine_env_unlocked "$WS64" -p </dev/null >/dev/null 2>&1
   fi
   # Start services.exe, explorer.exe & co. now, with no inherited pipes.
-  "$W64" wineboot </dev/null >/dev/null 2>&1
+  _wine_env_unlocked "$W64" wineboot </dev/null >/dev/null 2>&1
   return 0
 }
 
@@ -185,9 +197,7 @@ wine_env_end() {
   _wine_env_active=0
   "$WS64" -k >/dev/null 2>&1 || true
   _wine_env_stop_xvfb
-  if [ "$(cat "$_wine_env_run_file" 2>/dev/null)" = "$$" ]; then
-    rm -f "$_wine_env_run_file"
-  fi
+  _wine_env_release_prefix
   return 0
 }
 

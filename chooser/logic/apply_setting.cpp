@@ -7,9 +7,6 @@
 namespace chooser {
 namespace {
 
-constexpr wchar_t kSettingFolder[] = L"user\\";
-constexpr wchar_t kActiveSettingFile[] = L"setting.ini";
-constexpr wchar_t kRemapperProgram[] = L"Nimbra.exe";
 constexpr int kRemovalAttempts = 3;
 
 // A temporary file that is removed unless it has been handed over.

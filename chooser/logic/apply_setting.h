@@ -9,6 +9,11 @@
 // file in place as user\setting.ini and start the remapper Nimbra.exe.
 namespace chooser {
 
+// The remapper's files, below the program folder.
+inline constexpr wchar_t kSettingFolder[] = L"user\\";
+inline constexpr wchar_t kActiveSettingFile[] = L"setting.ini";
+inline constexpr wchar_t kRemapperProgram[] = L"Nimbra.exe";
+
 // Raised by FileSystem operations that fail.
 class FileSystemError : public std::system_error {
  public:

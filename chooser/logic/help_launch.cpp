@@ -5,8 +5,6 @@
 namespace chooser {
 namespace {
 
-constexpr wchar_t kImeSwitchProgram[] = L"Quarnet.exe";
-
 bool Started(std::uintptr_t shellResult) { return shellResult > kLastShellFailure; }
 
 // Shows the explanation and hands the address to the shell; true when the shell opened it.

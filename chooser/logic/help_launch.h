@@ -8,6 +8,9 @@
 // version switch Quarnet.
 namespace chooser {
 
+// The IME version switch, beside the chooser.
+inline constexpr wchar_t kImeSwitchProgram[] = L"Quarnet.exe";
+
 // "https://<help host>/kb/setting/orz"; the host is chosen when the program is built.
 std::wstring HelpPageAddress();
 

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "common/win/message_box.h"
 #include "imeswitch/win/quarnet_layout.h"
@@ -48,9 +49,10 @@ RECT ChildRect(HWND child) {
 
 }  // namespace
 
-TfQuarnet::TfQuarnet()
-    : fonts_(L"Tahoma", WindowScaler()),
-      controller_(*this, ImeSettings(Win32RegistryAccessorFactory())) {}
+TfQuarnet::TfQuarnet() : TfQuarnet(Win32RegistryAccessorFactory()) {}
+
+TfQuarnet::TfQuarnet(RegistryAccessorFactory registry)
+    : fonts_(L"Tahoma", WindowScaler()), controller_(*this, ImeSettings(std::move(registry))) {}
 
 TfQuarnet::~TfQuarnet() {
   if (fQuarnet == this) fQuarnet = nullptr;

@@ -15,7 +15,10 @@ namespace imeswitch {
 // class shows their results and hands them the window's events.
 class TfQuarnet final : public common::MainWindow, public QuarnetView {
  public:
+  // The program's window, over the Windows registry.
   TfQuarnet();
+  // The window over the registry that `registry` gives access to.
+  explicit TfQuarnet(RegistryAccessorFactory registry);
   ~TfQuarnet() override;
   // Creates the window, hidden, starts Timer1 and runs FormCreate.
   bool Create();

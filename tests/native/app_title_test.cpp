@@ -1,38 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "common/logic/app_title.h"
+#include "tests/native/ascii_lower_case.h"
 
 namespace common {
 namespace {
 
-struct TitleCase {
-  const wchar_t* programPath;
-  const wchar_t* title;
-};
+using test_support::AsciiLowerCase;
 
-// Stands for the platform's lower case, which covers every script; A to Z is enough here.
-std::wstring AsciiLowerCase(std::wstring_view text) {
-  std::wstring lower(text);
-  for (wchar_t& c : lower) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+TEST(DefaultApplicationTitle, TakesTheNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
+  const std::pair<const wchar_t*, const wchar_t*> kTitleOfPath[] = {
+      {L"C:\\Tools\\nimbraCHOOSER.EXE", L"nimbrachooser"},
+      {L"C:\\My.Tools\\Chooser.v2.exe", L"Chooser"},
+      {L"D:\\設定\\Nimbra設定ツール.exe", L"Nimbra設定ツール"},
+      {L"Quarnet.exe", L"Quarnet"},
+      {L"C:\\Tools\\README", L"Readme"},
+  };
+  for (const auto& [path, title] : kTitleOfPath) {
+    EXPECT_EQ(DefaultApplicationTitle(path, AsciiLowerCase), title);
   }
-  return lower;
 }
-
-class DefaultTitleTest : public testing::TestWithParam<TitleCase> {};
-
-TEST_P(DefaultTitleTest, TakesTheNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
-  EXPECT_EQ(DefaultApplicationTitle(GetParam().programPath, AsciiLowerCase), GetParam().title);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, DefaultTitleTest,
-    testing::Values(TitleCase{L"C:\\Tools\\NimbraChooser.exe", L"Nimbrachooser"},
-                    TitleCase{L"C:\\Tools\\nimbraCHOOSER.EXE", L"nimbrachooser"},
-                    TitleCase{L"C:\\My.Tools\\Chooser.v2.exe", L"Chooser"},
-                    TitleCase{L"D:\\設定\\Nimbra設定ツール.exe", L"Nimbra設定ツール"},
-                    TitleCase{L"Quarnet.exe", L"Quarnet"},
-                    TitleCase{L"C:\\Tools\\README", L"Readme"}));
 
 TEST(FolderOf, KeepsTheTrailingSeparatorSoNamesAppendDirectly) {
   EXPECT_EQ(FolderOf(L"C:\\Program Files\\Nimbra 設定\\NimbraChooser.exe"),

@@ -1,15 +1,37 @@
 #pragma once
-// Recording stand-ins for the chooser's window, message boxes and shell. They share one
-// event log so that tests can check the order in which things happen.
+// Stand-ins for the chooser's ports. The window, the message boxes and the shell record what the
+// logic does to them in one event log, so that tests can check the order of things. The INI
+// file and the file system keep their contents in memory and are held to the same contracts as
+// the Win32 adapters (ini_store_contract.h, file_system_contract.h), so they cannot drift.
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chooser/logic/apply_setting.h"
 #include "chooser/logic/chooser_ports.h"
+#include "chooser/logic/chooser_texts.h"
+#include "chooser/logic/saved_choices.h"
+#include "common/logic/app_title.h"
 
-namespace chooser::testing {
+namespace chooser::fakes {
+
+// The chooser's folder in the logic tests: spaces and Japanese characters in it must reach the
+// files, the messages and the shell unchanged.
+inline const std::wstring kProgramFolder = L"C:\\Program Files\\親指 シフト 設定\\";
+
+// Shell results on both sides of the success limit; the largest stands for a "negative" handle,
+// which counts as success because the result is compared without sign.
+struct ShellOutcome {
+  std::uintptr_t result;
+  bool started;
+};
+inline const std::vector<ShellOutcome> kShellOutcomes{
+    {0, false}, {2, false}, {32, false}, {33, true}, {~std::uintptr_t{0}, true}};
 
 using EventLog = std::vector<std::wstring>;
 
@@ -29,7 +51,7 @@ class FakeView : public ChooserView {
   }
 
   std::wstring caption;
-  std::wstring prompt = L"選択肢を選び、[反映/起動/再起動(S)]をクリックしてください";
+  std::wstring prompt = kInitialPrompt;
   int closes = 0;
   bool failClose = false;
 
@@ -62,6 +84,7 @@ class FakeDialogs : public ChooserDialogs {
   EventLog& log_;
 };
 
+// A shell whose result the test chooses; it records every request.
 class FakeShell : public Shell {
  public:
   explicit FakeShell(EventLog& log) : log_(log) {}
@@ -81,4 +104,117 @@ class FakeShell : public Shell {
   EventLog& log_;
 };
 
-}  // namespace chooser::testing
+// ---- The saved choices file ----------------------------------------------------------------
+
+// One INI file in memory, with switches for the ways a store can fail.
+struct FakeIniFile {
+  bool exists = false;
+  std::map<std::pair<std::wstring, std::wstring>, std::wstring> values;  // by section and key
+  bool readOnly = false;  // every write throws, as for a file the user may not write
+  bool failOpen = false;  // the store cannot even be opened
+  int failingRead = 0;    // 1-based number of the read that throws; 0 for none
+  int failingWrite = 0;   // 1-based number of the write that throws; 0 for none
+
+  std::vector<std::wstring> reads;   // "section/key default"
+  std::vector<std::wstring> writes;  // "section/key=value", successful ones only
+  int writeAttempts = 0;
+  int openStores = 0;
+  std::vector<std::wstring> openedPaths;
+};
+
+class FakeIniStore : public IniStore {
+ public:
+  explicit FakeIniStore(FakeIniFile& file) : file_(file) { ++file_.openStores; }
+  ~FakeIniStore() override { --file_.openStores; }
+
+  std::wstring ReadString(const std::wstring& section, const std::wstring& key,
+                          const std::wstring& defaultValue) const override {
+    file_.reads.push_back(section + L"/" + key + L" " + defaultValue);
+    if (static_cast<int>(file_.reads.size()) == file_.failingRead) {
+      throw std::runtime_error("read failed");
+    }
+    const auto found = file_.values.find({section, key});
+    return found != file_.values.end() ? found->second : defaultValue;
+  }
+
+  void WriteString(const std::wstring& section, const std::wstring& key,
+                   const std::wstring& value) override {
+    if (++file_.writeAttempts == file_.failingWrite || file_.readOnly) {
+      throw IniWriteError(std::make_error_code(std::errc::permission_denied), "read-only file");
+    }
+    file_.exists = true;
+    file_.values[{section, key}] = value;
+    file_.writes.push_back(section + L"/" + key + L"=" + value);
+  }
+
+ private:
+  FakeIniFile& file_;
+};
+
+inline IniStoreFactory FactoryFor(FakeIniFile& file) {
+  return [&file](const std::wstring& path) -> std::unique_ptr<IniStore> {
+    if (file.failOpen) throw std::runtime_error("cannot open");
+    file.openedPaths.push_back(path);
+    return std::make_unique<FakeIniStore>(file);
+  };
+}
+
+// ---- The file system -----------------------------------------------------------------------
+
+inline FileSystemError Failure(const char* what) {
+  return FileSystemError(std::make_error_code(std::errc::io_error), what);
+}
+
+// Files and folders in memory, with switches for the ways a copy can fail.
+class FakeFileSystem : public FileSystem {
+ public:
+  bool FileExists(const std::wstring& path) const override { return files.contains(path); }
+
+  std::wstring MakeTemporaryFile(const std::wstring& folder) override {
+    if (failTemporary || !folders.contains(folder)) throw Failure("no temporary file");
+    const std::wstring path = folder + L"~nim" + std::to_wstring(++temporaries) + L".tmp";
+    files[path] = "";
+    return path;
+  }
+
+  void Copy(const std::wstring& source, const std::wstring& target) override {
+    copies.emplace_back(source, target);
+    if (!files.contains(source) || !folders.contains(common::FolderOf(target))) {
+      throw Failure("copy: missing path");
+    }
+    if (readOnly.contains(target)) throw Failure("copy: read-only target");
+    if (failCopyHalfWay) {
+      files[target] = files[source].substr(0, files[source].size() / 2);
+      throw Failure("copy: disk full");
+    }
+    files[target] = files[source];
+  }
+
+  void Replace(const std::wstring& target, const std::wstring& replacement) override {
+    replaces.emplace_back(target, replacement);
+    if (!files.contains(replacement) || !folders.contains(common::FolderOf(target))) {
+      throw Failure("replace: missing path");
+    }
+    if (readOnly.contains(target)) throw Failure("replace: read-only target");
+    files[target] = files[replacement];
+    files.erase(replacement);
+  }
+
+  void Remove(const std::wstring& path) override {
+    if (files.erase(path) == 0) throw Failure("remove: no such file");
+    readOnly.erase(path);
+  }
+
+  void WaitBeforeRetry() override {}
+
+  std::map<std::wstring, std::string> files;  // by full path
+  std::set<std::wstring> folders;             // full paths with their trailing separator
+  std::set<std::wstring> readOnly;
+  bool failTemporary = false;
+  bool failCopyHalfWay = false;
+  int temporaries = 0;
+  std::vector<std::pair<std::wstring, std::wstring>> copies;
+  std::vector<std::pair<std::wstring, std::wstring>> replaces;
+};
+
+}  // namespace chooser::fakes

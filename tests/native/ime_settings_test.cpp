@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,352 +11,181 @@
 namespace imeswitch {
 namespace {
 
-using fakes::Binary;
-using fakes::Dword;
 using fakes::FakeRegistry;
-using fakes::FakeValue;
-using fakes::Qword;
-using fakes::String;
-using fakes::ValueType;
+using namespace stored;  // what the registry holds: NoKey(), Dword(1) ...
 
-std::wstring ToText(SwitchStoreResult result) {
-  return result == SwitchStoreResult::Stored ? L"Stored" : L"NotConfigured";
-}
+// Registry faults, injected before the operation runs.
+enum class Fault { None, KeyWithoutAllAccess, CreatesFail, WriteFails };
 
-std::wstring ToText(PolicyClearResult result) {
-  switch (result) {
-    case PolicyClearResult::Removed:
-      return L"Removed";
-    case PolicyClearResult::NothingToRemove:
-      return L"NothingToRemove";
-    case PolicyClearResult::Unreadable:
-      return L"Unreadable";
-  }
-  return L"?";
-}
-
-// What the registry holds for one setting: "no key", "no value", "dword 1", "string 1" ...
-std::wstring Describe(const FakeRegistry& registry, std::wstring_view key, std::wstring_view name) {
-  if (!registry.HasKey(key)) return L"no key";
-  const FakeValue* value = registry.FindValue(key, name);
-  if (value == nullptr) return L"no value";
-  switch (value->type) {
-    case ValueType::Dword:
-      return L"dword " + std::to_wstring(value->dword);
-    case ValueType::String:
-      return L"string " + value->text;
-    case ValueType::Binary:
-      return L"binary " + value->text;
-    case ValueType::Qword:
-      return L"qword " + value->text;
-  }
-  return L"?";
-}
-
-using Setup = std::function<void(FakeRegistry&)>;
-using Operation = std::function<std::wstring(const ImeSettings&)>;
-
-Setup NothingStored() {
-  return [](FakeRegistry&) {};
-}
-Setup SwitchKeyOnly() {
-  return [](FakeRegistry& r) { r.AddKey(kSwitchKeyPath); };
-}
-Setup SwitchHolds(FakeValue value) {
-  return [value](FakeRegistry& r) { r.SetValue(kSwitchKeyPath, kSwitchValueName, value); };
-}
-Setup PolicyKeyOnly() {
-  return [](FakeRegistry& r) { r.AddKey(kPolicyKeyPath); };
-}
-Setup PolicyHolds(FakeValue value) {
-  return [value](FakeRegistry& r) { r.SetValue(kPolicyKeyPath, kPolicyValueName, value); };
-}
-Setup Both(Setup first, Setup second) {
-  return [first, second](FakeRegistry& r) {
-    first(r);
-    second(r);
-  };
-}
-Setup WithoutAllAccess(Setup setup, std::wstring_view key) {
-  return [setup, key](FakeRegistry& r) {
-    setup(r);
-    r.DenyAllAccess(key);
-  };
-}
-Setup WithFailingWrites(Setup setup, std::wstring_view name) {
-  return [setup, name](FakeRegistry& r) {
-    setup(r);
-    r.FailWritesOf(name);
-  };
-}
-Setup WithFailingCreates(Setup setup) {
-  return [setup](FakeRegistry& r) {
-    setup(r);
-    r.FailCreates();
-  };
-}
-
-Operation ReadSwitch() {
-  return [](const ImeSettings& s) { return std::to_wstring(s.ReadSwitchValue()); };
-}
-Operation StoreSwitch(bool on) {
-  return [on](const ImeSettings& s) {
-    try {
-      return ToText(s.StoreSwitchValue(on));
-    } catch (const RegistryError& error) {
-      return L"error " + error.Message();
+// The in-memory registry with one setting planted and the other holding a bystander value
+// that no operation on the first may touch.
+struct Rig {
+  Rig(std::wstring_view key, std::wstring_view name, const StoredValue& held, Fault fault)
+      : key(key), name(name) {
+    const bool isSwitch = key == kSwitchKeyPath;
+    otherKey = isSwitch ? kPolicyKeyPath : kSwitchKeyPath;
+    otherName = isSwitch ? kPolicyValueName : kSwitchValueName;
+    registry.Plant(key, name, held);
+    registry.Plant(otherKey, otherName, kBystander);
+    switch (fault) {
+      case Fault::None: break;
+      case Fault::KeyWithoutAllAccess: registry.DenyAllAccess(key); break;
+      case Fault::CreatesFail: registry.FailCreates(); break;
+      case Fault::WriteFails: registry.FailWritesOf(name); break;
     }
-  };
-}
-Operation ReadPolicy() {
-  return [](const ImeSettings& s) { return std::to_wstring(s.ReadPolicyValue()); };
-}
-Operation ClearPolicy() {
-  return [](const ImeSettings& s) { return ToText(s.ClearPolicyValue()); };
-}
-Operation SetPolicy(int value) {
-  return [value](const ImeSettings& s) {
-    return std::wstring(s.SetPolicyValue(value) ? L"true" : L"false");
-  };
+  }
+
+  StoredValue Held() const { return registry.Read(key, name); }
+
+  // Each operation took an accessor of its own and released it with every key closed, the
+  // bystander untouched.
+  void ExpectTidyAfter(int operations) const {
+    EXPECT_EQ(registry.AccessorsCreated(), operations);
+    EXPECT_EQ(registry.AccessorsAlive(), 0);
+    EXPECT_EQ(registry.KeysLeftOpen(), 0);
+    EXPECT_EQ(registry.Read(otherKey, otherName), kBystander);
+  }
+
+  static inline const StoredValue kBystander = Dword(1);
+  std::wstring_view key, name, otherKey, otherName;
+  FakeRegistry registry;
+  const ImeSettings settings{registry.Factory()};
+};
+
+std::wstring Created(std::wstring_view keyPath) { return L"create " + std::wstring(keyPath); }
+std::wstring Written(std::wstring_view name, int value) {
+  return L"write " + std::wstring(name) + L"=" + std::to_wstring(value);
 }
 
-struct SettingsCase {
+// ---- The per-user switch: the read rule, and the store that only follows a readable value ---
+
+struct SwitchCase {
   const char* name;
-  Setup setup;
-  Operation operation;
-  std::wstring result;
-  std::wstring switchAfter;
-  std::wstring policyAfter;
+  StoredValue held;
+  Fault fault;
+  std::int32_t read;
+  bool storeOn;
+};
+
+const SwitchCase kSwitchCases[] = {
+    {"no key", NoKey(), Fault::None, kNotConfigured, true},
+    {"key without the value", NoValue(), Fault::None, kNotConfigured, true},
+    {"a string", String(L"1"), Fault::None, kNotConfigured, false},
+    {"a 64-bit number", Qword(1), Fault::None, kNotConfigured, true},
+    {"0xFFFFFFFF, the same as missing", Dword(0xFFFFFFFF), Fault::None, kNotConfigured, true},
+    {"a key without all access", Dword(1), Fault::KeyWithoutAllAccess, kNotConfigured, false},
+    {"0", Dword(0), Fault::None, 0, true},
+    {"1", Dword(1), Fault::None, 1, false},
+    {"2, which counts as on and is stored as 1", Dword(2), Fault::None, 2, true},
+};
+
+TEST(ImeSettingsSwitchTest, ReadFollowsTheRuleAndStoreOverwritesOnlyAConfiguredValue) {
+  for (const SwitchCase& c : kSwitchCases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(kSwitchKeyPath, kSwitchValueName, c.held, c.fault);
+
+    EXPECT_EQ(rig.settings.ReadSwitchValue(), c.read);
+    const SwitchStoreResult result = rig.settings.StoreSwitchValue(c.storeOn);
+
+    if (c.read == kNotConfigured) {
+      EXPECT_EQ(result, SwitchStoreResult::NotConfigured);
+      EXPECT_EQ(rig.Held(), c.held);
+      EXPECT_TRUE(rig.registry.Journal().empty()) << "nothing is written or created";
+    } else {
+      EXPECT_EQ(result, SwitchStoreResult::Stored);
+      const int written = c.storeOn ? 1 : 0;
+      EXPECT_EQ(rig.Held(), Dword(written));
+      EXPECT_EQ(rig.registry.Journal(), std::vector{Written(kSwitchValueName, written)});
+    }
+    rig.ExpectTidyAfter(2);
+  }
+}
+
+TEST(ImeSettingsSwitchTest, AFailedWritePassesTheUsersMessageOnWithTheKeyClosed) {
+  Rig rig(kSwitchKeyPath, kSwitchValueName, Dword(0), Fault::WriteFails);
+
+  try {
+    rig.settings.StoreSwitchValue(true);
+    ADD_FAILURE() << "the failed write raised nothing";
+  } catch (const RegistryError& error) {
+    EXPECT_EQ(error.Message(), FailedWriteMessage(kSwitchValueName));
+  }
+
+  EXPECT_EQ(rig.Held(), Dword(0));
+  rig.ExpectTidyAfter(1);
+}
+
+// ---- The policy: the read rule, and removing it to return to not configured -------------
+
+struct ClearCase {
+  const char* name;
+  StoredValue held;
+  Fault fault;
+  std::int32_t read;
+  PolicyClearResult clear;
+  StoredValue afterClear;
+};
+
+const ClearCase kClearCases[] = {
+    {"no key", NoKey(), Fault::None, kNotConfigured, PolicyClearResult::NothingToRemove, NoKey()},
+    {"key without the value", NoValue(), Fault::None, kNotConfigured,
+     PolicyClearResult::NothingToRemove, NoValue()},
+    {"1", Dword(1), Fault::None, 1, PolicyClearResult::Removed, NoValue()},
+    {"5, which matches no choice", Dword(5), Fault::None, 5, PolicyClearResult::Removed, NoValue()},
+    {"0xFFFFFFFF, read as missing but a number", Dword(0xFFFFFFFF), Fault::None, kNotConfigured,
+     PolicyClearResult::Removed, NoValue()},
+    {"a string, kept", String(L"1"), Fault::None, kNotConfigured, PolicyClearResult::Unreadable,
+     String(L"1")},
+    {"raw bytes, kept", Raw(ValueType::Binary, {1}), Fault::None, kNotConfigured,
+     PolicyClearResult::Unreadable, Raw(ValueType::Binary, {1})},
+    {"a key without all access", Dword(1), Fault::KeyWithoutAllAccess, kNotConfigured,
+     PolicyClearResult::NothingToRemove, Dword(1)},
+};
+
+TEST(ImeSettingsPolicyTest, ReadFollowsTheRuleAndClearRemovesOnlyANumber) {
+  for (const ClearCase& c : kClearCases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);
+
+    EXPECT_EQ(rig.settings.ReadPolicyValue(), c.read);
+    EXPECT_EQ(rig.settings.ClearPolicyValue(), c.clear);
+
+    EXPECT_EQ(rig.Held(), c.afterClear);
+    rig.ExpectTidyAfter(2);
+  }
+}
+
+struct SetCase {
+  const char* name;
+  StoredValue held;
+  Fault fault;
+  std::int32_t value;
+  bool result;
+  StoredValue after;
   std::vector<std::wstring> changes;  // the fake registry's journal
 };
 
-const std::wstring kCreatePolicyKey =
-    L"create Software\\Policies\\Microsoft\\InputMethod\\Settings\\JPN";
-
-const std::vector<SettingsCase> kSettingsCases = {
-    // The per-user switch, read and store.
-    {"switch key missing, read", NothingStored(), ReadSwitch(), L"-1", L"no key", L"no key", {}},
-    {"switch key missing, store",
-     NothingStored(),
-     StoreSwitch(true),
-     L"NotConfigured",
-     L"no key",
-     L"no key",
-     {}},
-    {"switch key without value, read",
-     SwitchKeyOnly(),
-     ReadSwitch(),
-     L"-1",
-     L"no value",
-     L"no key",
-     {}},
-    {"switch key without value, store",
-     SwitchKeyOnly(),
-     StoreSwitch(true),
-     L"NotConfigured",
-     L"no value",
-     L"no key",
-     {}},
-    {"switch string 1, read",
-     SwitchHolds(String(L"1")),
-     ReadSwitch(),
-     L"-1",
-     L"string 1",
-     L"no key",
-     {}},
-    {"switch string 1, store",
-     SwitchHolds(String(L"1")),
-     StoreSwitch(false),
-     L"NotConfigured",
-     L"string 1",
-     L"no key",
-     {}},
-    {"switch 64-bit number, read",
-     SwitchHolds(Qword(1)),
-     ReadSwitch(),
-     L"-1",
-     L"qword 1",
-     L"no key",
-     {}},
-    {"switch 0, read", SwitchHolds(Dword(0)), ReadSwitch(), L"0", L"dword 0", L"no key", {}},
-    {"switch 2, read", SwitchHolds(Dword(2)), ReadSwitch(), L"2", L"dword 2", L"no key", {}},
-    {"switch 2, store on",
-     SwitchHolds(Dword(2)),
-     StoreSwitch(true),
-     L"Stored",
-     L"dword 1",
-     L"no key",
-     {L"write NoTsf3Override2=1"}},
-    {"switch 1, store off",
-     SwitchHolds(Dword(1)),
-     StoreSwitch(false),
-     L"Stored",
-     L"dword 0",
-     L"no key",
-     {L"write NoTsf3Override2=0"}},
-    {"switch 0xFFFFFFFF, read",
-     SwitchHolds(Dword(0xFFFFFFFF)),
-     ReadSwitch(),
-     L"-1",
-     L"dword 4294967295",
-     L"no key",
-     {}},
-    {"switch 0xFFFFFFFF, store",
-     SwitchHolds(Dword(0xFFFFFFFF)),
-     StoreSwitch(true),
-     L"NotConfigured",
-     L"dword 4294967295",
-     L"no key",
-     {}},
-    {"switch key without all access, read",
-     WithoutAllAccess(SwitchHolds(Dword(1)), kSwitchKeyPath),
-     ReadSwitch(),
-     L"-1",
-     L"dword 1",
-     L"no key",
-     {}},
-    {"switch key without all access, store",
-     WithoutAllAccess(SwitchHolds(Dword(1)), kSwitchKeyPath),
-     StoreSwitch(false),
-     L"NotConfigured",
-     L"dword 1",
-     L"no key",
-     {}},
-    {"switch write fails, store",
-     WithFailingWrites(SwitchHolds(Dword(0)), kSwitchValueName),
-     StoreSwitch(true),
-     L"error 'NoTsf3Override2' の設定に失敗しました",
-     L"dword 0",
-     L"no key",
-     {}},
-    // The IME version policy, read, clear and set.
-    {"policy key missing, read", NothingStored(), ReadPolicy(), L"-1", L"no key", L"no key", {}},
-    {"policy key missing, clear",
-     NothingStored(),
-     ClearPolicy(),
-     L"NothingToRemove",
-     L"no key",
-     L"no key",
-     {}},
-    {"policy key missing, set 1",
-     NothingStored(),
-     SetPolicy(1),
-     L"true",
-     L"no key",
-     L"dword 1",
-     {kCreatePolicyKey, L"write ConfigureImeVersion=1"}},
-    {"policy key without value, clear",
-     PolicyKeyOnly(),
-     ClearPolicy(),
-     L"NothingToRemove",
-     L"no key",
-     L"no value",
-     {}},
-    {"policy 5, read", PolicyHolds(Dword(5)), ReadPolicy(), L"5", L"no key", L"dword 5", {}},
-    {"policy 5, clear",
-     PolicyHolds(Dword(5)),
-     ClearPolicy(),
-     L"Removed",
-     L"no key",
-     L"no value",
-     {L"delete ConfigureImeVersion"}},
-    {"policy 0xFFFFFFFF, read",
-     PolicyHolds(Dword(0xFFFFFFFF)),
-     ReadPolicy(),
-     L"-1",
-     L"no key",
-     L"dword 4294967295",
-     {}},
-    {"policy string, read",
-     PolicyHolds(String(L"1")),
-     ReadPolicy(),
-     L"-1",
-     L"no key",
-     L"string 1",
-     {}},
-    {"policy string, clear",
-     PolicyHolds(String(L"1")),
-     ClearPolicy(),
-     L"Unreadable",
-     L"no key",
-     L"string 1",
-     {}},
-    {"policy bytes, clear",
-     PolicyHolds(Binary(L"01")),
-     ClearPolicy(),
-     L"Unreadable",
-     L"no key",
-     L"binary 01",
-     {}},
-    {"policy 1, set 0",
-     PolicyHolds(Dword(1)),
-     SetPolicy(0),
-     L"true",
-     L"no key",
-     L"dword 0",
-     {L"write ConfigureImeVersion=0"}},
-    {"policy key without all access, clear",
-     WithoutAllAccess(PolicyHolds(Dword(1)), kPolicyKeyPath),
-     ClearPolicy(),
-     L"NothingToRemove",
-     L"no key",
-     L"dword 1",
-     {}},
-    {"policy key without all access, set 0",
-     WithoutAllAccess(PolicyHolds(Dword(1)), kPolicyKeyPath),
-     SetPolicy(0),
-     L"false",
-     L"no key",
-     L"dword 1",
-     {}},
-    {"policy key cannot be created, set 1",
-     WithFailingCreates(NothingStored()),
-     SetPolicy(1),
-     L"false",
-     L"no key",
-     L"no key",
-     {}},
-    {"policy write fails, set 0",
-     WithFailingWrites(PolicyHolds(Dword(1)), kPolicyValueName),
-     SetPolicy(0),
-     L"false",
-     L"no key",
-     L"dword 1",
-     {}},
-    {"policy write fails after create, set 1",
-     WithFailingWrites(NothingStored(), kPolicyValueName),
-     SetPolicy(1),
-     L"false",
-     L"no key",
-     L"no value",
-     {kCreatePolicyKey}},
-    // The two settings do not touch each other.
-    {"switch read beside a policy",
-     Both(SwitchHolds(Dword(0)), PolicyHolds(Dword(1))),
-     ReadSwitch(),
-     L"0",
-     L"dword 0",
-     L"dword 1",
-     {}},
+const std::vector<SetCase> kSetCases = {
+    {"no key: made with its parents", NoKey(), Fault::None, 1, true, Dword(1),
+     {Created(kPolicyKeyPath), Written(kPolicyValueName, 1)}},
+    {"0 over 1, in the key that is there", Dword(1), Fault::None, 0, true, Dword(0),
+     {Written(kPolicyValueName, 0)}},
+    {"the key cannot be made", NoKey(), Fault::CreatesFail, 1, false, NoKey(), {}},
+    {"the write fails: the key made stays", NoKey(), Fault::WriteFails, 1, false, NoValue(),
+     {Created(kPolicyKeyPath)}},
+    {"a key without all access", Dword(1), Fault::KeyWithoutAllAccess, 0, false, Dword(1), {}},
 };
 
-TEST(ImeSettingsTest, EachOperationGivesItsResultAndLeavesTheRegistryAsExpected) {
-  for (const SettingsCase& c : kSettingsCases) {
+TEST(ImeSettingsPolicyTest, SetStoresTheValueOrReportsFalse) {
+  for (const SetCase& c : kSetCases) {
     SCOPED_TRACE(c.name);
-    FakeRegistry registry;
-    c.setup(registry);
-    const ImeSettings settings(registry.Factory());
+    Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);
 
-    EXPECT_EQ(c.operation(settings), c.result);
+    EXPECT_EQ(rig.settings.SetPolicyValue(c.value), c.result);
 
-    EXPECT_EQ(Describe(registry, kSwitchKeyPath, kSwitchValueName), c.switchAfter);
-    EXPECT_EQ(Describe(registry, kPolicyKeyPath, kPolicyValueName), c.policyAfter);
-    EXPECT_EQ(registry.Journal(), c.changes);
-    // One accessor of its own, released, with every key it opened closed first: the fake
-    // counts a key still open when its accessor goes, the failed write included.
-    EXPECT_EQ(registry.AccessorsCreated(), 1);
-    EXPECT_EQ(registry.AccessorsAlive(), 0);
-    EXPECT_EQ(registry.KeysLeftOpen(), 0);
+    EXPECT_EQ(rig.Held(), c.after);
+    EXPECT_EQ(rig.registry.Journal(), c.changes);
+    rig.ExpectTidyAfter(1);
   }
 }
 

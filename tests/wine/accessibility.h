@@ -1,5 +1,6 @@
 #pragma once
-// What a screen reader asks a window through MSAA, also across processes.
+// What a screen reader asks a window through MSAA, also across processes. The caller
+// initialises COM on its thread.
 #include <windows.h>
 #include <oleacc.h>
 #include <wrl/client.h>
@@ -8,7 +9,6 @@
 
 #include <string>
 
-// What a screen reader asks the switch through MSAA.
 struct AccessibleView {
   LONG role = 0;
   LONG state = 0;
@@ -35,4 +35,3 @@ inline AccessibleView AskAccessibility(HWND window) {
   SysFreeString(name);
   return view;
 }
-

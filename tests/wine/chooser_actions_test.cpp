@@ -1,190 +1,175 @@
-// The chooser's buttons and links against real files, the stand-in remapper and the shell.
+// The chooser's buttons and links against real files, the stand-in remapper and the shell: the
+// message boxes they show and what they leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chooser/logic/chooser_texts.h"
 #include "chooser/logic/help_launch.h"
 #include "chooser_fixture.h"
+#include "common/win/app_info.h"
 
 namespace chooser_tests {
 namespace {
 
+using chooser::SettingFileName;
+
 // A setting file's bytes, NUL and non-ASCII bytes included: the copy must keep them all.
 const std::string kChosenSetting("; kana\r\n[keys]\r\nA=\x82\xa0\0\xff end\r\n", 29);
-constexpr wchar_t kSuccessPrompt[] = L"反映が成功しました 終了します";
-constexpr wchar_t kFirstPrompt[] = L"選択肢を選び、[反映/起動/再起動(S)]をクリックしてください";
-constexpr wchar_t kReinstallAdvice[] =
-    L"Nimbra親指シフトインストーラーをいったんアンインストールしてから\r\n"
-    L"再度インストールすると改善する可能性があります";
+const std::string kSettingBefore = "; the setting before\r\n";
+const Selection kKana{1, 1, 2, 1, 1, 1, 1};
 
-std::wstring AllTexts(HWND dialog) {
-  std::wstring all;
-  for (const std::wstring& text : DialogTexts(dialog)) all += text + L"\n";
-  return all;
-}
-
-bool Contains(const std::wstring& text, const std::wstring& part) {
-  return text.find(part) != std::wstring::npos;
-}
-
-class ChooserActionsTest : public ChooserWindowTest {
+class ChooserActionsTest : public ChooserTest {
  protected:
-  HWND Button(const wchar_t* caption) const { return FindChild(window_, L"Button", caption); }
-  std::wstring Prompt() const { return Text(Control(chooser::kLbPrompt)); }
-  // The message box the chooser shows now, owned by its window.
-  HWND Message() const { return WaitForDialog(program_->pid(), window_, 5000); }
-  void ChooseKana() {
-    Click(Radio(L"かな入力"));
-    ASSERT_TRUE(FileNameBecomes(kKanaName));
+  // The message box that shows now: captioned with the title taken from the program file's
+  // name, holding exactly this text. Null when there is none.
+  HWND ExpectMessage(const std::wstring& text) const {
+    HWND box = Message();
+    if (box == nullptr) {
+      ADD_FAILURE() << "no message box showed";
+      return nullptr;
+    }
+    EXPECT_EQ(Text(box), common::DefaultTitleOf(exe_));
+    EXPECT_EQ(DialogTexts(box), std::vector<std::wstring>{text}) << ToUtf8(AllTexts(box));
+    return box;
   }
+  std::wstring Prompt() const { return Text(Control(chooser::kLbPrompt)); }
 };
 
-TEST_F(ChooserActionsTest, ApplyCopiesTheChosenFileStartsNimbraWithoutArgumentsAndCloses) {
-  MakeUserFolder(kKanaName, kChosenSetting);
-  InstallStandIn(folder_.path());
-  TempFolder elsewhere(L"current");
-  Start(elsewhere.path());
-  ChooseKana();
-  Click(Button(L"反映/Nimbra起動(&S)"));
-  ExpectEndsNormally();
-
-  EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
-  std::map<std::wstring, std::wstring> report;
-  ASSERT_TRUE(WaitUntil([&] { return !(report = ReadStandInReport(folder_.path())).empty(); }));
-  EXPECT_EQ(report[L"program"], folder_.Sub(L"Nimbra.exe"));
-  EXPECT_EQ(report[L"argument_count"], L"0");
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt3"), L"2") << "closing saves the choices";
-}
-
-TEST_F(ChooserActionsTest, TheKeyboardAloneChoosesAndApplies) {
-  MakeUserFolder(kKanaName, kChosenSetting);
-  InstallStandIn(folder_.path());
-  Start();
-  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Radio(L"通常の親指シフト"); }, 3000));
-  // Tab to the romaji/kana group, then the arrow key selects "かな入力".
-  PressKeys(window_, {L"Tab", L"Tab", L"Tab", L"Tab", L"Tab", L"Tab", L"Down"});
-  ASSERT_TRUE(FileNameBecomes(kKanaName)) << ToUtf8(FileName());
-  PressKeys(window_, {L"Alt+S"});
-  ExpectEndsNormally();
-  EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt3"), L"2");
-}
-
-TEST_F(ChooserActionsTest, MissingSettingFileIsReportedAndNothingChanges) {
-  Start();
-  PressKeys(window_, {L"Alt+S"});
-  HWND message = Message();
-  ASSERT_NE(message, nullptr);
-  EXPECT_EQ(Text(message), L"Nimbrachooser");
-  const std::wstring chosen = folder_.Sub(L"user\\") + kDefaultName;
-  EXPECT_TRUE(Contains(AllTexts(message), L"エラー：" + chosen + L"がみつかりません\r\n" + kReinstallAdvice))
-      << ToUtf8(AllTexts(message));
-  EXPECT_TRUE(DismissDialog(message, IDOK));
-  EXPECT_TRUE(program_->Running());
-  EXPECT_EQ(Prompt(), kFirstPrompt);
-  EXPECT_FALSE(FolderExists(folder_.Sub(L"user"))) << "the chooser never creates the user folder";
-}
-
-TEST_F(ChooserActionsTest, MissingNimbraIsReportedAfterTheSettingIsInPlace) {
-  MakeUserFolder(kDefaultName, kChosenSetting);
-  Start();
-  PressKeys(window_, {L"S"});
-  HWND message = Message();
-  ASSERT_NE(message, nullptr);
-  EXPECT_TRUE(Contains(AllTexts(message), L"エラー：" + folder_.Sub(L"Nimbra.exe") + L"がみつかりません"))
-      << ToUtf8(AllTexts(message));
-  EXPECT_EQ(Prompt(), kSuccessPrompt);
-  EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
-  PressKeys(message, {L"Esc"});
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(message); }, 3000)) << "Esc dismisses the message";
-  EXPECT_TRUE(program_->Running());
-}
-
-TEST_F(ChooserActionsTest, ReadOnlySettingIniGivesTheCopyErrorAndStaysAsItWas) {
-  MakeUserFolder(kDefaultName, kChosenSetting);
-  const auto before = ReadFileBytes(SettingIni());
-  ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_READONLY));
-  InstallStandIn(folder_.path());
-  Start();
-  Click(Button(L"反映/Nimbra起動(&S)"));
-  HWND message = Message();
-  ASSERT_NE(message, nullptr);
-  const std::wstring chosen = folder_.Sub(L"user\\") + kDefaultName;
-  EXPECT_TRUE(Contains(AllTexts(message), L"エラー：Copy " + chosen + L" " + SettingIni() +
-                                              L"\r\n書き込み権限がないことが考えられます\r\n"
-                                              L"手動でコピーすると改善する可能性があります"))
-      << ToUtf8(AllTexts(message));
-  EXPECT_TRUE(DismissDialog(message, IDOK));
-  EXPECT_EQ(ReadFileBytes(SettingIni()), before);
-  EXPECT_EQ(Prompt(), kFirstPrompt);
-  EXPECT_TRUE(ReadStandInReport(folder_.path()).empty()) << "Nimbra must not start";
-
-  // Nothing but the two files is left in user\ (no temporary copy).
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(folder_.Sub(L"user\\*").c_str(), &found);
-  ASSERT_NE(search, INVALID_HANDLE_VALUE);
-  int files = 0;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  EXPECT_EQ(files, 2);
-}
-
-TEST_F(ChooserActionsTest, MessagesAreCaptionedWithTheProgramFilesOwnName) {
-  const std::wstring renamed = folder_.Sub(L"MyTool.v2.exe");
-  ASSERT_TRUE(CopyFile(exe_, renamed));
-  exe_ = renamed;
-  Start();
-  EXPECT_EQ(Text(window_), L"Nimbra 親指シフトかんたん設定");
-  Click(Button(L"反映/Nimbra起動(&S)"));
-  HWND message = Message();
-  ASSERT_NE(message, nullptr);
-  EXPECT_EQ(Text(message), L"Mytool");
-  DismissDialog(message, IDOK);
-}
-
-TEST_F(ChooserActionsTest, BothOrzLabelsExplainTheLayoutBeforeOpeningTheHelpPage) {
-  Start();
-  const std::wstring explanation = chooser::HelpExplanation(chooser::HelpPageAddress());
-  for (int label : {chooser::kLabel5, chooser::kLabel8}) {
-    MouseClick(Control(label));
-    HWND message = Message();
-    ASSERT_NE(message, nullptr) << label;
-    EXPECT_EQ(Text(message), L"Nimbrachooser");
-    EXPECT_TRUE(Contains(AllTexts(message), explanation)) << ToUtf8(AllTexts(message));
-    driver::Close(message);  // the close box dismisses it as OK does
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(message); }, 3000));
-    // The shell may or may not open the page here; a failure is reported as one message.
-    if (HWND failure = WaitForDialog(program_->pid(), window_, 1500)) {
-      EXPECT_TRUE(Contains(AllTexts(failure), chooser::OpenFailureMessage(chooser::HelpPageAddress())));
-      DismissDialog(failure, IDOK);
-    }
-  }
-  EXPECT_TRUE(IsChecked(Radio(L"普通の「JISキーボード」"))) << "the labels do not select a choice";
-  EXPECT_TRUE(program_->Running());
-}
-
-TEST_F(ChooserActionsTest, ImeSwitchStartsQuarnetFromTheProgramFolderNotTheCurrentFolder) {
-  ASSERT_TRUE(CopyFile(StandInExe(), folder_.Sub(L"Quarnet.exe")));
-  TempFolder current(L"planted");
-  ASSERT_TRUE(CopyFile(StandInExe(), current.Sub(L"Quarnet.exe")));
+// One start of the chooser meets every outcome of the apply in turn, as a user who mends one
+// cause after the other: each click runs the whole apply again. The program file has another
+// name, so the messages' caption shows that it follows the name.
+TEST_F(ChooserActionsTest, EachClickRunsTheWholeApplyAgainUntilItSucceeds) {
+  exe_ = folder_.Sub(L"MyTool.v2.exe");
+  ASSERT_TRUE(CopyFile(DistDir() + L"NimbraChooser.exe", exe_));
+  const TempFolder current(L"current");
   Start(current.path());
+  Click(Radio(3, 2));
+  ASSERT_TRUE(ShowsNameOf(kKana));
+  const std::wstring chosen = UserFolder() + SettingFileName(kKana);
+
+  // No user folder: the chosen file is not found, and no folder is made.
+  Click(Control(chooser::kBtStart));
+  HWND box = ExpectMessage(chooser::NotFoundMessage(chosen));
+  ASSERT_TRUE(DismissDialog(box, IDOK));
+  EXPECT_FALSE(FolderExists(UserFolder()));
+
+  // A read-only setting.ini: the copy error names both files, setting.ini stays.
+  ASSERT_TRUE(WriteFileBytes(chosen, kChosenSetting));
+  ASSERT_TRUE(WriteFileBytes(SettingIni(), kSettingBefore));
+  ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_READONLY));
+  PressKeys(window_, {L"S"});
+  box = ExpectMessage(chooser::CopyErrorMessage(chosen, SettingIni()));
+  ASSERT_TRUE(DismissDialog(box, IDCANCEL)) << "Esc dismisses the message";
+  EXPECT_EQ(ReadFileBytes(SettingIni()), kSettingBefore);
+
+  // No Nimbra.exe: the setting is in place and the prompt says so, then the not-found message.
+  ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_NORMAL));
+  PressKeys(window_, {L"Alt+S"});
+  box = ExpectMessage(chooser::NotFoundMessage(folder_.path() + chooser::kRemapperProgram));
+  EXPECT_EQ(Prompt(), chooser::kSuccessPrompt);
+  EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
+  driver::Close(box);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "the close box dismisses the message";
+  EXPECT_TRUE(program_->Running());
+
+  // Nimbra.exe in place: it starts bare in the chooser's current folder, the window closes.
+  InstallStandIn(folder_.path(), chooser::kRemapperProgram);
+  Click(Control(chooser::kBtStart));
+  ExpectEndsNormally();
+  auto started = WaitForStandInReport(folder_.path());
+  EXPECT_EQ(started[L"program"], folder_.path() + chooser::kRemapperProgram);
+  EXPECT_EQ(started[L"argument_count"], L"0");
+  // The current folder as the stand-in reports it, without its trailing separator.
+  EXPECT_EQ(std::filesystem::path(started[L"current_folder"]), std::filesystem::path(current.path()).parent_path());
+  EXPECT_EQ(SavedChoices(), kKana) << "closing saves the choices";
+}
+
+// Both links of option group 4 explain the layout first, then hand the help page's address to
+// the program registered for https addresses: first the stand-in, which tells what it got,
+// then a program that is not there, which the chooser reports.
+TEST_F(ChooserActionsTest, BothOrzLabelsExplainTheLayoutThenOpenTheHelpPageOrSayTheyCouldNot) {
+  const std::wstring address = chooser::HelpPageAddress();
+  const TempFolder browserFolder(L"browser");
+  const std::wstring browser = InstallStandIn(browserFolder.path(), L"browser.exe");
+  Start();
+  {
+    // The blue link, its explanation closed with the close box.
+    const ScopedUrlHandler https(L"https", browser);
+    MouseClick(Control(chooser::kLabel5));
+    HWND box = ExpectMessage(chooser::HelpExplanation(address));
+    ASSERT_NE(box, nullptr);
+    driver::Close(box);
+    EXPECT_EQ(WaitForStandInReport(browserFolder.path())[L"argument1"], address);
+    EndProgramsIn(browserFolder.path());
+  }
+  {
+    // The Fujitsu label, its explanation closed with Esc.
+    const ScopedUrlHandler https(L"https", browserFolder.Sub(L"missing.exe"));
+    MouseClick(Control(chooser::kLabel8));
+    HWND box = ExpectMessage(chooser::HelpExplanation(address));
+    ASSERT_TRUE(DismissDialog(box, IDCANCEL));
+    box = ExpectMessage(chooser::OpenFailureMessage(address));
+    ASSERT_TRUE(DismissDialog(box, IDOK));
+  }
+  EXPECT_TRUE(IsChecked(Radio(4, 1))) << "the labels select no choice";
+  EXPECT_TRUE(program_->Running());
+}
+
+// Quarnet is started from the chooser's own folder, never from the current one: with none beside
+// the chooser the start fails, however many the current folder holds; with one it starts, and
+// the chooser stays open.
+TEST_F(ChooserActionsTest, TheImeSwitchStartsFromTheProgramFolderOnlyAndAgainAfterAFailure) {
+  const TempFolder current(L"planted");
+  InstallStandIn(current.path(), chooser::kImeSwitchProgram);
+  Start(current.path());
+
+  Click(Control(chooser::kButton1));
+  HWND box = Message();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(Text(box), chooser::kLaunchFailureCaption);
+  EXPECT_EQ(DialogTexts(box), std::vector<std::wstring>{chooser::kLaunchFailureText});
+  ASSERT_TRUE(DismissDialog(box, IDOK));
+  EXPECT_TRUE(ReadStandInReport(current.path()).empty()) << "the copy in the current folder started";
+
+  InstallStandIn(folder_.path(), chooser::kImeSwitchProgram);
   PressKeys(window_, {L"M"});
-  std::map<std::wstring, std::wstring> report;
-  ASSERT_TRUE(WaitUntil([&] { return !(report = ReadStandInReport(folder_.path())).empty(); }));
-  EXPECT_EQ(report[L"program"], folder_.Sub(L"Quarnet.exe"));
-  EXPECT_TRUE(ReadStandInReport(current.path()).empty()) << "the planted copy must not run";
+  EXPECT_EQ(WaitForStandInReport(folder_.path())[L"program"], folder_.path() + chooser::kImeSwitchProgram);
   EXPECT_TRUE(program_->Running()) << "the chooser stays open";
 }
 
-TEST_F(ChooserActionsTest, MissingQuarnetShowsTheLaunchFailure) {
+// The program in the deepest folder it can be started from, its own path 259 characters long:
+// the chooser still reads its whole path and finds its folder, and the apply copies the file
+// and starts Nimbra.exe from there. The chosen file's path is longer than MAX_PATH, which Wine
+// takes; Windows without long paths would refuse that copy with the copy error.
+TEST_F(ChooserActionsTest, FromTheDeepestFolderTheApplyGoesThrough) {
+  constexpr std::size_t kDepth = MAX_PATH - 1 - std::wstring_view(L"NimbraChooser.exe").size();
+  std::wstring deep = folder_.path();
+  while (deep.size() < kDepth) {
+    std::size_t part = std::min<std::size_t>(kDepth - deep.size() - 1, 60);
+    if (kDepth - deep.size() - part - 1 == 1) --part;  // leave room for one more name
+    deep += std::wstring(part, L'd') + L'\\';
+  }
+  ASSERT_TRUE(std::filesystem::create_directories(deep));
+  exe_ = deep + L"NimbraChooser.exe";
+  ASSERT_EQ(exe_.size(), static_cast<std::size_t>(MAX_PATH - 1));
+  ASSERT_TRUE(CopyFile(DistDir() + L"NimbraChooser.exe", exe_));
+  const std::wstring user = deep + chooser::kSettingFolder;
+  ASSERT_TRUE(WriteFileBytes(user + SettingFileName(chooser::kFirstChoices), kChosenSetting));
+  ASSERT_TRUE(WriteFileBytes(user + chooser::kActiveSettingFile, kSettingBefore));
+  InstallStandIn(deep, chooser::kRemapperProgram);
+
   Start();
-  Click(Button(L"推奨&MS-IME設定"));
-  HWND failure = Message();
-  ASSERT_NE(failure, nullptr);
-  EXPECT_EQ(Text(failure), L"エラー");
-  EXPECT_EQ(Text(GetDlgItem(failure, 0xFFFF)), L"起動に失敗しました");
-  EXPECT_TRUE(DismissDialog(failure, IDOK));
-  EXPECT_TRUE(program_->Running());
+  EXPECT_EQ(FileName(), SettingFileName(chooser::kFirstChoices));
+  Click(Control(chooser::kBtStart));
+  ExpectEndsNormally();
+  EXPECT_EQ(ReadFileBytes(user + chooser::kActiveSettingFile), kChosenSetting);
+  EXPECT_EQ(FilesIn(user).size(), 2u) << "a temporary file was left";
+  EXPECT_EQ(WaitForStandInReport(deep)[L"program"], deep + chooser::kRemapperProgram);
 }
 
 }  // namespace

@@ -1,249 +1,262 @@
-// The chooser's Win32 adapters against the real platform, in a scratch folder whose path
-// has a space and Japanese characters.
+// The chooser's Win32 adapters against the real platform, in scratch folders whose paths have
+// a space and Japanese characters: the contracts that the logic tests' fakes keep too, and what
+// only the real platform shows (the profile functions' reading of odd files, files held by
+// another program, a copy of ten megabytes, the shell starting a real program).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
+#include <functional>
+#include <map>
+#include <ostream>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "chooser/logic/apply_setting.h"
-#include "chooser/logic/saved_choices.h"
 #include "chooser/win/chooser_adapters.h"
-#include "common/logic/app_title.h"
+#include "driver.h"
+#include "tests/native/file_system_contract.h"
+#include "tests/native/ini_store_contract.h"
 
 namespace chooser {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace contract;  // the contract suites are instantiated here
+using driver::TempFolder;
 
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(fs::path(path), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// ---- The saved choices file through the profile functions ----------------------------------
 
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream(fs::path(path), std::ios::binary) << bytes;
-}
-
-void SetReadOnly(const std::wstring& path, bool readOnly) {
-  ASSERT_TRUE(
-      SetFileAttributesW(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
-}
-
-bool IsReadOnly(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class ScratchFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::wstring(temp) + L"chooser 親指 " + std::to_wstring(GetCurrentProcessId()) +
-              L"-" + fs::path(test->name()).wstring() + L"\\";
-    fs::create_directories(folder_);
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+class ProfileIniEnvironment {
+ public:
+  std::unique_ptr<IniStore> Open() { return ProfileIniStore::Open(path_); }
+  void Plant(const std::vector<IniEntry>& entries) {
+    std::wstring text;
+    std::wstring section;
+    for (const IniEntry& entry : entries) {
+      if (entry.section != section) text += L"[" + (section = entry.section) + L"]\r\n";
+      text += entry.key + L"=" + entry.value + L"\r\n";
     }
-    fs::remove_all(folder_, ignored);
+    ASSERT_TRUE(driver::WriteFileBytes(path_, driver::ToUtf8(text)));
   }
+  void MakeUnwritable() { ASSERT_TRUE(SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_READONLY)); }
+  bool Exists() const { return driver::FileExists(path_); }
+  std::string Contents() const { return driver::ReadFileBytes(path_).value_or(""); }
 
-  std::wstring Path(const std::wstring& name) const { return folder_ + name; }
+  const std::wstring& path() const { return path_; }
 
-  std::set<std::wstring> Names() const {
-    std::set<std::wstring> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.insert(entry.path().filename().wstring());
-    }
-    return names;
-  }
-
-  std::wstring folder_;
+ private:
+  TempFolder folder_{L"ini 親指"};
+  std::wstring path_ = SavedChoicesPath(folder_.path());
 };
 
-// --- The saved-choices file through the profile functions ---
+INSTANTIATE_TYPED_TEST_SUITE_P(ProfileIniStore, IniStoreContract, ProfileIniEnvironment);
 
-using ProfileIniStoreTest = ScratchFolder;
-
-TEST_F(ProfileIniStoreTest, MissingFileGivesTheDefaultAndStaysMissing) {
-  ProfileIniStore store(Path(L"VurazoDoruror.ini"));
-  EXPECT_EQ(store.ReadString(L"Settings", L"Opt1", L"1"), L"1");
-  EXPECT_FALSE(fs::exists(fs::path(Path(L"VurazoDoruror.ini"))));
-}
-
-TEST_F(ProfileIniStoreTest, ReadsStoredEmptyLongAndMissingValues) {
-  const std::string longValue(3000, 'x');
-  WriteBytes(Path(L"a.ini"),
-             "[Settings]\r\nOpt1=\r\nOpt5=x\r\nLong=" + longValue + "\r\n[Other]\r\nOpt2=2\r\n");
-  ProfileIniStore store(Path(L"a.ini"));
-
-  EXPECT_EQ(store.ReadString(L"Settings", L"Opt1", L"1"), L"");
-  EXPECT_EQ(store.ReadString(L"Settings", L"Opt5", L"1"), L"x");
-  EXPECT_EQ(store.ReadString(L"Settings", L"Long", L"1"), std::wstring(3000, L'x'));
-  EXPECT_EQ(store.ReadString(L"Settings", L"Opt2", L"1"), L"1") << "key of another section";
-  EXPECT_EQ(store.ReadString(L"Missing", L"Opt1", L"1"), L"1");
-}
-
-TEST_F(ProfileIniStoreTest, SavingCreatesTheFileWithSectionAndSevenKeys) {
-  SaveSelection(Path(L"VurazoDoruror.ini"), ProfileIniStore::Open, Selection{2, 1, 2, 1, 3, 2, 1});
-
-  EXPECT_EQ(ReadBytes(Path(L"VurazoDoruror.ini")),
-            "[Settings]\r\nOpt1=2\r\nOpt2=1\r\nOpt3=2\r\nOpt4=1\r\nOpt5=3\r\nOpt6=2\r\nOpt7=1\r\n");
-
-  Selection restored = kFirstChoices;
-  RestoreSelection(Path(L"VurazoDoruror.ini"), ProfileIniStore::Open,
-                   [&restored](int group, int choice) { restored[group - 1] = choice; });
-  EXPECT_EQ(restored, (Selection{2, 1, 2, 1, 3, 2, 1}));
-}
-
-TEST_F(ProfileIniStoreTest, WritingKeepsOtherSectionsAndKeys) {
-  WriteBytes(Path(L"a.ini"), "[Other]\r\nA=x\r\n[Settings]\r\nOpt1=2\r\nExtra=y\r\n");
-  ProfileIniStore store(Path(L"a.ini"));
-  store.WriteString(L"Settings", L"Opt1", L"1");
-  store.WriteString(L"Settings", L"Opt2", L"2");
-
-  EXPECT_EQ(store.ReadString(L"Other", L"A", L""), L"x");
-  EXPECT_EQ(store.ReadString(L"Settings", L"Extra", L""), L"y");
-  EXPECT_EQ(store.ReadString(L"Settings", L"Opt1", L""), L"1");
-  EXPECT_EQ(store.ReadString(L"Settings", L"Opt2", L""), L"2");
-}
-
-TEST_F(ProfileIniStoreTest, UnwritableFileMakesWriteThrow) {
-  {
-    SCOPED_TRACE("read-only file");
-    const std::string content = "[Settings]\r\nOpt1=2\r\n";
-    WriteBytes(Path(L"ro.ini"), content);
-    SetReadOnly(Path(L"ro.ini"), true);
-    ProfileIniStore store(Path(L"ro.ini"));
-    EXPECT_THROW(store.WriteString(L"Settings", L"Opt1", L"1"), IniWriteError);
-    EXPECT_EQ(ReadBytes(Path(L"ro.ini")), content);
+// Reproducible bytes of every value, NUL included.
+std::string Pattern(std::size_t size, std::uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& b : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<char>(seed >> 24);
   }
-  {
-    SCOPED_TRACE("a folder bears the file's name");
-    fs::create_directory(fs::path(Path(L"VurazoDoruror.ini")));
-    ProfileIniStore store(Path(L"VurazoDoruror.ini"));
-    EXPECT_THROW(store.WriteString(L"Settings", L"Opt1", L"1"), IniWriteError);
+  return bytes;
+}
+
+// The text as UTF-16LE bytes, after the byte-order mark FF FE.
+std::string Utf16WithBom(std::wstring_view text) {
+  std::string bytes("\xFF\xFE", 2);
+  for (const wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
   }
-  {
-    SCOPED_TRACE("the folder is missing");
-    ProfileIniStore store(Path(L"missing\\VurazoDoruror.ini"));
-    EXPECT_THROW(store.WriteString(L"Settings", L"Opt1", L"1"), IniWriteError);
+  return bytes;
+}
+
+const std::string kTenKilobytes = [] {
+  std::string value;
+  for (int i = 0; value.size() < 10 * 1024; ++i) value += "x" + std::to_string(i) + ";";
+  return value;
+}();
+const std::wstring kTenKilobytesWide(kTenKilobytes.begin(), kTenKilobytes.end());
+
+// A file as someone else may have left it, and what the profile functions read from it.
+struct IniTextCase {
+  const char* name;
+  std::string bytes;
+  std::vector<IniEntry> reads;
+};
+
+constexpr wchar_t kNotFound[] = L"<not found>";  // the default each read passes
+
+void PrintTo(const IniTextCase& c, std::ostream* out) { *out << c.name; }
+
+const IniTextCase kIniTexts[] = {
+    // Windows reads and writes a file that starts with FF FE as UTF-16LE, and so does Wine.
+    {"Utf16WithByteOrderMark",
+     Utf16WithBom(L"[Settings]\r\nOpt1=2\r\nOpt3=2\r\n[Other]\r\nNote=日本語のメモ\r\n"),
+     {{L"Settings", L"Opt1", L"2"}, {L"Settings", L"Opt3", L"2"}, {L"Other", L"Note", L"日本語のメモ"}}},
+    // No section can be found in the junk; the section after it is.
+    {"BinaryJunk", Pattern(4096, 7) + "\r\n[Other]\r\nKeep=me\r\n",
+     {{L"Settings", L"Opt1", kNotFound}, {L"Other", L"Keep", L"me"}}},
+    {"TenKilobyteValues", "[Settings]\r\nOpt3=1" + kTenKilobytes + "\r\nBig=" + kTenKilobytes + "\r\n",
+     {{L"Settings", L"Opt3", L"1" + kTenKilobytesWide}, {L"Settings", L"Big", kTenKilobytesWide}}},
+    {"LowerCaseSection", "[settings]\r\nOpt3=2\r\n", {{L"Settings", L"Opt3", L"2"}}},
+    {"BlanksAroundValues", "[Settings]\r\nOpt1= 1 \r\nOpt5= 2\r\n",
+     {{L"Settings", L"Opt1", L"1"}, {L"Settings", L"Opt5", L"2"}}},
+    {"QuotedValues", "[Settings]\r\nOpt1=\"1\"\r\nOpt5=\"2\"\r\n",
+     {{L"Settings", L"Opt1", L"1"}, {L"Settings", L"Opt5", L"2"}}},
+};
+
+class ProfileIniTextTest : public ::testing::TestWithParam<IniTextCase> {
+ protected:
+  void ExpectReads(const std::vector<IniEntry>& reads) {
+    for (const IniEntry& read : reads) {
+      SCOPED_TRACE(driver::ToUtf8(read.section + L"/" + read.key));
+      EXPECT_EQ(ini_.Open()->ReadString(read.section, read.key, kNotFound), read.value);
+    }
+  }
+
+  ProfileIniEnvironment ini_;
+};
+
+TEST_P(ProfileIniTextTest, IsReadAsThePlatformReadsItAndKeptByAWrite) {
+  ASSERT_TRUE(driver::WriteFileBytes(ini_.path(), GetParam().bytes));
+  ExpectReads(GetParam().reads);
+
+  ini_.Open()->WriteString(kSavedChoicesSection, SavedChoiceKey(2), L"2");
+  ExpectReads(GetParam().reads);
+  EXPECT_EQ(ini_.Open()->ReadString(kSavedChoicesSection, SavedChoiceKey(2), kNotFound), L"2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileIniTextTest, ::testing::ValuesIn(kIniTexts),
+                         [](const ::testing::TestParamInfo<IniTextCase>& info) { return info.param.name; });
+
+TEST(ProfileIniStore, AWriteThatCannotReachAFileThrows) {
+  const TempFolder folder(L"ini 親指");
+  const std::wstring inMissingFolder = folder.Sub(L"missing\\") + kSavedChoicesFileName;
+  const std::wstring folderOfThatName = SavedChoicesPath(folder.path());
+  ASSERT_TRUE(std::filesystem::create_directory(folderOfThatName));
+
+  for (const std::wstring& path : {inMissingFolder, folderOfThatName}) {
+    SCOPED_TRACE(driver::ToUtf8(path));
+    ProfileIniStore store(path);
+    EXPECT_EQ(store.ReadString(kSavedChoicesSection, SavedChoiceKey(1), L"1"), L"1");
+    EXPECT_THROW(store.WriteString(kSavedChoicesSection, SavedChoiceKey(1), L"2"), IniWriteError);
+  }
+  EXPECT_TRUE(driver::FolderExists(folderOfThatName));
+}
+
+// ---- The file operations of the apply action ------------------------------------------------
+
+class Win32FilesEnvironment {
+ public:
+  FileSystem& files() { return files_; }
+  std::wstring Folder() const { return folder_.path(); }
+  void PlantFile(const std::wstring& path, const std::string& bytes) {
+    ASSERT_TRUE(driver::WriteFileBytes(path, bytes));
+  }
+  void PlantFolder(const std::wstring& path) { ASSERT_TRUE(std::filesystem::create_directory(path)); }
+  void MakeReadOnly(const std::wstring& path) {
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  std::optional<std::string> Contents(const std::wstring& path) const {
+    if (!driver::FileExists(path)) return std::nullopt;
+    return driver::ReadFileBytes(path);
+  }
+  std::vector<std::wstring> FileNames() const { return driver::FilesIn(folder_.path()); }
+
+ private:
+  TempFolder folder_{L"user 親指"};
+  Win32FileSystem files_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32FileSystem, FileSystemContract, Win32FilesEnvironment);
+
+// The chosen file and an older setting.ini beside it, as the apply finds them.
+class AtomicCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.PlantFile(Chosen(), chosen_);
+    env_.PlantFile(Active(), kOld);
+  }
+  std::wstring Chosen() const { return env_.Folder() + L"chosen.ini"; }
+  std::wstring Active() const { return env_.Folder() + kActiveSettingFile; }
+  void Copy() { CopyOverAtomically(env_.files(), Chosen(), Active()); }
+  std::vector<std::wstring> TheTwoFiles() const { return {L"chosen.ini", kActiveSettingFile}; }
+
+  const std::string kOld = "[old]\r\nkeep=me\r\n";
+  std::string chosen_ = "; chosen\r\n";
+  Win32FilesEnvironment env_;
+};
+
+TEST_F(AtomicCopyTest, AnEmptyFileAndOneOfTenMegabytesArriveByteForByte) {
+  for (const std::string& bytes : {std::string(), Pattern(10u << 20, 11)}) {
+    SCOPED_TRACE(bytes.size());
+    env_.PlantFile(Chosen(), bytes);
+    Copy();
+    EXPECT_TRUE(env_.Contents(Active()) == bytes) << "setting.ini differs from the chosen file";
+    EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
   }
 }
 
-// --- The file operations of the apply action ---
+TEST_F(AtomicCopyTest, ATargetHeldByAnotherProgramIsLeftWholeUntilItLetsGo) {
+  common::UniqueKernelHandle held(CreateFileW(Active().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+  EXPECT_THROW(Copy(), FileSystemError);
+  EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
+  held.reset();
+  EXPECT_EQ(env_.Contents(Active()), kOld);
 
-using Win32FileSystemTest = ScratchFolder;
-
-// Bytes a text-mode copy would alter: CR LF, a NUL, UTF-8.
-constexpr char kNewBytes[] = "[new]\r\nkey=\xE3\x81\x8B\r\n\0end\n";
-const std::string kNew(kNewBytes, sizeof kNewBytes - 1);
-const std::string kOld = "[old]\r\nkeep=me\r\n";
-
-TEST_F(Win32FileSystemTest, FileExistsOnlyForFiles) {
-  WriteBytes(Path(L"file.ini"), kOld);
-  fs::create_directory(fs::path(Path(L"folder.ini")));
-  Win32FileSystem files;
-
-  EXPECT_TRUE(files.FileExists(Path(L"file.ini")));
-  EXPECT_FALSE(files.FileExists(Path(L"folder.ini")));
-  EXPECT_FALSE(files.FileExists(Path(L"missing.ini")));
-  EXPECT_FALSE(files.FileExists(Path(L"missing\\file.ini")));
+  Copy();
+  EXPECT_EQ(env_.Contents(Active()), chosen_);
 }
 
-TEST_F(Win32FileSystemTest, TemporaryFilesAreNewFilesInTheFolder) {
-  Win32FileSystem files;
-  const std::wstring first = files.MakeTemporaryFile(folder_);
-  const std::wstring second = files.MakeTemporaryFile(folder_);
-
-  EXPECT_NE(first, second);
-  EXPECT_EQ(common::FolderOf(first), folder_);
-  EXPECT_TRUE(files.FileExists(first));
-  EXPECT_TRUE(files.FileExists(second));
-  EXPECT_THROW(files.MakeTemporaryFile(Path(L"missing\\")), FileSystemError);
+// The copy of a read-only file is read-only too; it goes all the same.
+TEST_F(AtomicCopyTest, AReadOnlyTargetIsLeftWholeAndTheReadOnlyCopyGoes) {
+  env_.MakeReadOnly(Active());
+  env_.MakeReadOnly(Chosen());
+  EXPECT_THROW(Copy(), FileSystemError);
+  EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
+  EXPECT_EQ(env_.Contents(Active()), kOld);
 }
 
-TEST_F(Win32FileSystemTest, AtomicCopyCreatesAndReplacesByteForByte) {
-  WriteBytes(Path(L"chosen.ini"), kNew);
-  Win32FileSystem files;
+// ---- The shell ---------------------------------------------------------------------------
 
-  CopyOverAtomically(files, Path(L"chosen.ini"), Path(L"setting.ini"));
-  EXPECT_EQ(ReadBytes(Path(L"setting.ini")), kNew);
+// The stand-in remapper in a folder of its own; it reports how the shell started it.
+class Win32ShellTest : public ::testing::Test {
+ protected:
+  std::map<std::wstring, std::wstring> Started() const { return driver::WaitForStandInReport(folder_.path()); }
 
-  WriteBytes(Path(L"setting.ini"), kOld + kOld);
-  CopyOverAtomically(files, Path(L"chosen.ini"), Path(L"setting.ini"));
-  EXPECT_EQ(ReadBytes(Path(L"setting.ini")), kNew);
-  EXPECT_EQ(Names(), (std::set<std::wstring>{L"chosen.ini", L"setting.ini"}));
+  TempFolder folder_{L"shell 親指"};
+  std::wstring program_ = driver::InstallStandIn(folder_.path());
+  Win32Shell shell_{nullptr};
+};
+
+TEST_F(Win32ShellTest, AMissingProgramGivesAFailureResult) {
+  EXPECT_LE(shell_.Execute({L"open", folder_.Sub(L"missing.exe"), std::nullopt, std::nullopt, 1}),
+            kLastShellFailure);
 }
 
-TEST_F(Win32FileSystemTest, ReadOnlyTargetIsRefusedAndLeftIntact) {
-  WriteBytes(Path(L"chosen.ini"), kNew);
-  WriteBytes(Path(L"setting.ini"), kOld);
-  SetReadOnly(Path(L"setting.ini"), true);
-  Win32FileSystem files;
+TEST_F(Win32ShellTest, AProgramStartsWithTheGivenParametersInTheGivenFolder) {
+  const std::wstring workFolder = folder_.Sub(L"作業 場所");
+  ASSERT_TRUE(std::filesystem::create_directory(workFolder));
 
-  EXPECT_THROW(CopyOverAtomically(files, Path(L"chosen.ini"), Path(L"setting.ini")),
-               FileSystemError);
-  EXPECT_EQ(ReadBytes(Path(L"setting.ini")), kOld);
-  EXPECT_TRUE(IsReadOnly(Path(L"setting.ini")));
-  EXPECT_EQ(Names(), (std::set<std::wstring>{L"chosen.ini", L"setting.ini"}))
-      << "the temporary file is removed";
-
-  // A read-only source makes a read-only temporary copy; it is removed all the same.
-  SetReadOnly(Path(L"chosen.ini"), true);
-  EXPECT_THROW(CopyOverAtomically(files, Path(L"chosen.ini"), Path(L"setting.ini")),
-               FileSystemError);
-  EXPECT_EQ(Names(), (std::set<std::wstring>{L"chosen.ini", L"setting.ini"}));
+  EXPECT_GT(shell_.Execute({L"open", program_, L"一 \"二 番目\"", workFolder, 1}), kLastShellFailure);
+  auto started = Started();
+  EXPECT_EQ(started[L"program"], program_);
+  EXPECT_EQ(started[L"argument_count"], L"2");
+  EXPECT_EQ(started[L"argument1"], L"一");
+  EXPECT_EQ(started[L"argument2"], L"二 番目");
+  EXPECT_EQ(started[L"current_folder"], workFolder);
 }
 
-TEST_F(Win32FileSystemTest, FailedCopiesThrow) {
-  WriteBytes(Path(L"chosen.ini"), kNew);
-  Win32FileSystem files;
-
-  EXPECT_THROW(files.Copy(Path(L"missing.ini"), Path(L"copy.ini")), FileSystemError);
-  EXPECT_THROW(files.Copy(Path(L"chosen.ini"), Path(L"missing\\copy.ini")), FileSystemError);
-  EXPECT_THROW(files.Replace(Path(L"missing\\setting.ini"), Path(L"chosen.ini")), FileSystemError);
-  EXPECT_EQ(ReadBytes(Path(L"chosen.ini")), kNew);
-  EXPECT_THROW(files.Remove(Path(L"missing.ini")), FileSystemError);
-}
-
-// --- The shell ---
-
-using Win32ShellTest = ScratchFolder;
-
-TEST_F(Win32ShellTest, MissingProgramGivesAFailureResult) {
-  Win32Shell shell(nullptr);
-  EXPECT_LE(shell.Execute({L"open", Path(L"Nimbra.exe"), std::nullopt, std::nullopt, 1}), 32u);
-  EXPECT_LE(shell.Execute({L"open", Path(L"Quarnet.exe"), L"", std::nullopt, 5}), 32u);
-}
-
-TEST_F(Win32ShellTest, ParametersAndFolderReachTheStartedProgram) {
-  wchar_t system[MAX_PATH];
-  ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
-  Win32Shell shell(nullptr);
-
-  const std::uintptr_t result = shell.Execute(
-      {L"open", std::wstring(system) + L"\\cmd.exe", L"/c echo started>started.txt", folder_, 0});
-  EXPECT_GT(result, 32u);
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ReadBytes(Path(L"started.txt")).empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_EQ(ReadBytes(Path(L"started.txt")).substr(0, 7), "started");
+// A null pointer for the parameters and the folder: no arguments, and the caller's folder.
+TEST_F(Win32ShellTest, WithoutParametersAndFolderAProgramStartsBareInTheCallersFolder) {
+  EXPECT_GT(shell_.Execute({L"open", program_, std::nullopt, std::nullopt, 1}), kLastShellFailure);
+  auto started = Started();
+  EXPECT_EQ(started[L"argument_count"], L"0");
+  EXPECT_EQ(std::filesystem::path(started[L"current_folder"]), std::filesystem::current_path());
 }
 
 }  // namespace

@@ -1,46 +1,26 @@
 #pragma once
 // A program folder of its own with a copy of NimbraChooser.exe, and the chooser running in it.
+// Controls are found by their ids; texts, names and paths come from the product.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "chooser/logic/apply_setting.h"
+#include "chooser/logic/option_groups.h"
+#include "chooser/logic/saved_choices.h"
 #include "chooser/win/chooser_layout.h"
+#include "chooser/win/profile_ini_store.h"
 #include "driver.h"
 
 namespace chooser_tests {
 
 using namespace driver;
+using chooser::Selection;
 
-inline constexpr wchar_t kDefaultName[] = L"NICOLA-MS-IME-Romaji-JIS-SpHe-Nor.ini";
-inline constexpr wchar_t kKanaName[] = L"NICOLA-MS-IME-Kana-JIS-SpHe-Nor.ini";
-
-inline std::wstring IniValue(const std::wstring& iniPath, const wchar_t* section, const wchar_t* key) {
-  wchar_t value[64] = L"";
-  GetPrivateProfileStringW(section, key, L"<missing>", value, 64, iniPath.c_str());
-  return value;
-}
-
-class ChooserWindowTest : public testing::Test {
+class ChooserTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(CopyFile(DistDir() + L"NimbraChooser.exe", exe_));
-  }
-
-  // Stand-ins the chooser started run on their own; they close before the folders go.
-  void TearDown() override {
-    while (HWND standIn = FindTopWindow(L"NimbraStandIn")) {
-      Close(standIn);
-      if (!WaitUntil([&] { return !IsWindow(standIn); }, 3000)) break;
-    }
-  }
-
-  // Lays out user\ with a ready-made setting file of this name and an older setting.ini.
-  void MakeUserFolder(const std::wstring& name, const std::string& content) {
-    ASSERT_TRUE(WriteFileBytes(folder_.Sub(L"user\\") + name, content));
-    ASSERT_TRUE(WriteFileBytes(SettingIni(), "; the setting before\r\n"));
-  }
-  std::wstring SettingIni() const { return folder_.Sub(L"user\\setting.ini"); }
+  void SetUp() override { ASSERT_TRUE(CopyFile(DistDir() + L"NimbraChooser.exe", exe_)); }
 
   void Start(const std::wstring& workingDir = L"") {
     program_.emplace(Program::Start(exe_, L"", workingDir));
@@ -49,14 +29,33 @@ class ChooserWindowTest : public testing::Test {
   }
 
   HWND Control(int id) const { return FindChildById(window_, id); }
-  HWND Radio(const wchar_t* caption) const { return FindChild(window_, L"Button", caption); }
+  HWND Radio(int group, int choice) const { return Control(chooser::RadioId(group, choice)); }
   std::wstring FileName() const { return Text(Control(chooser::kLbFileName)); }
-  bool FileNameBecomes(const std::wstring& name) const {
-    return WaitUntil([&] { return FileName() == name; }, 3000);
+  // The window shows the setting-file name of this selection, now or within a moment.
+  bool ShowsNameOf(const Selection& selection) const {
+    return WaitUntil([&] { return FileName() == chooser::SettingFileName(selection); }, 3000);
   }
-  std::wstring Ini() const { return folder_.Sub(L"VurazoDoruror.ini"); }
+  bool HasFocus(HWND control) const {
+    return WaitUntil([&] { return FocusedWindow(window_) == control; }, 3000);
+  }
+  // The chooser's message box or error box, owned by its window.
+  HWND Message() const { return WaitForDialog(program_->pid(), window_, 5000); }
 
-  // Ends the program the way a test chose and checks that it ended normally.
+  std::wstring UserFolder() const { return folder_.path() + chooser::kSettingFolder; }
+  std::wstring SettingIni() const { return UserFolder() + chooser::kActiveSettingFile; }
+  std::wstring Ini() const { return chooser::SavedChoicesPath(folder_.path()); }
+  // Writes the saved choices file as the chooser itself would.
+  void SaveChoices(const Selection& selection) const {
+    chooser::SaveSelection(Ini(), chooser::ProfileIniStore::Open, selection);
+  }
+  // The selection the saved choices file holds, read as the chooser reads it.
+  Selection SavedChoices() const {
+    Selection saved = chooser::kFirstChoices;
+    chooser::RestoreSelection(Ini(), chooser::ProfileIniStore::Open,
+                              [&saved](int group, int choice) { saved[group - 1] = choice; });
+    return saved;
+  }
+
   void ExpectEndsNormally() const {
     ASSERT_TRUE(program_->WaitForExit(5000)) << "the window did not close";
     EXPECT_EQ(program_->ExitCode(), 0u);

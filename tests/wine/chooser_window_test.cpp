@@ -1,68 +1,73 @@
-// NimbraChooser started from a program folder of its own and driven through its window.
+// NimbraChooser started from a program folder of its own and driven through its window: what it
+// shows at start, its radio buttons, the ways of closing it, the saved choices file it reads and
+// leaves, and the keyboard.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <ostream>
 
 #include "chooser_fixture.h"
-
-#include <commctrl.h>
 
 namespace chooser_tests {
 namespace {
 
-// Every top-level window of the process, hidden ones included (a tooltip hides until needed).
-std::vector<HWND> TopWindowsOrHidden(DWORD pid) {
-  std::vector<HWND> windows;
-  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (ProcessOf(w) == pid) windows.push_back(w);
-  }
-  return windows;
-}
+using chooser::kChoiceCounts;
+using chooser::kFirstChoices;
+using chooser::kGroupCount;
+using chooser::SettingFileName;
 
-TEST_F(ChooserWindowTest, FirstStartShowsTheFirstChoicesTheirNameAndFocusesTheFirstGroup) {
-  ScopedDpi dpi(96);
-  Start();
-  EXPECT_EQ(Text(window_), L"Nimbra 親指シフトかんたん設定");
-  const SIZE client = ClientSize(window_);
-  EXPECT_EQ(client.cx, 656);
-  EXPECT_EQ(client.cy, 401);
-  EXPECT_EQ(FileName(), kDefaultName);
-  EXPECT_EQ(Text(Control(chooser::kLbCurrentSetting)), L"利用する設定ファイル：");
-  for (const wchar_t* first : {L"通常の親指シフト", L"Google以外", L"ローマ字入力", L"普通の「JISキーボード」",
-                               L"スペース／変換", L"通常の句読点設定"}) {
-    HWND radio = Radio(first);
-    ASSERT_NE(radio, nullptr) << ToUtf8(first);
-    EXPECT_TRUE(IsChecked(radio)) << ToUtf8(first);
-    EXPECT_TRUE(IsWindowVisible(radio)) << ToUtf8(first);
+class ChooserWindowTest : public ChooserTest {
+ protected:
+  // Each radio button checked exactly where the selection says, the hidden group's included.
+  void ExpectChecked(const Selection& selection) const {
+    for (int group = 1; group <= kGroupCount; ++group) {
+      for (int choice = 1; choice <= kChoiceCounts[group - 1]; ++choice) {
+        EXPECT_EQ(IsChecked(Radio(group, choice)), choice == selection[group - 1])
+            << "group " << group << ", choice " << choice;
+      }
+    }
   }
-  for (const wchar_t* hidden : {L"右手位置", L"通常の右手位置", L"一列右にずらす(orz)", L"事前設定が必要です"}) {
-    HWND control = FindChild(window_, L"", hidden);
-    ASSERT_NE(control, nullptr) << ToUtf8(hidden);
-    EXPECT_FALSE(IsWindowVisible(control)) << ToUtf8(hidden);
+  // The hint window that serves the radio buttons; it stays hidden until a hint shows.
+  HWND Tooltip() const {
+    for (HWND top : TopWindowsOf(program_->pid(), true)) {
+      if (ClassName(top) == TOOLTIPS_CLASSW && GetWindow(top, GW_OWNER) == window_) return top;
+    }
+    return nullptr;
   }
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Radio(L"通常の親指シフト"); }, 3000));
-  EXPECT_FALSE(FileExists(Ini())) << "starting must not create the saved choices file";
-}
+};
 
-TEST_F(ChooserWindowTest, HintsServeTheVisibleRadioButtonsWithTheStandardTimings) {
+TEST_F(ChooserWindowTest, AFirstStartShowsTheFirstChoicesTheirNameAndHintsAndFocusesTheFirstGroup) {
   Start();
-  HWND tooltip = nullptr;
-  for (HWND top : TopWindowsOrHidden(program_->pid())) {
-    if (ClassName(top) == L"tooltips_class32" && GetWindow(top, GW_OWNER) == window_) tooltip = top;
-  }
+  ExpectChecked(kFirstChoices);
+  EXPECT_EQ(FileName(), SettingFileName(kFirstChoices));
+  EXPECT_TRUE(HasFocus(Radio(1, 1)));
+
+  HWND tooltip = Tooltip();
   ASSERT_NE(tooltip, nullptr);
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 13) << "one hint per visible radio button";
+  EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(chooser::ChooserHints().size()));
   EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
   EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
+  EXPECT_FALSE(FileExists(Ini())) << "starting creates no saved choices file";
 }
 
-TEST_F(ChooserWindowTest, ChoosingKanaRenamesTheSettingFile) {
+// Every visible choice, clicked, is checked alone in its group and renames the setting file:
+// first each later choice (ending with every last choice), then each first choice again.
+TEST_F(ChooserWindowTest, EveryVisibleChoiceClickedIsCheckedAloneAndRenamesTheSettingFile) {
+  constexpr int kVisibleGroups[] = {1, 2, 3, 4, 5, 7};
   Start();
-  Click(Radio(L"かな入力"));
-  EXPECT_TRUE(FileNameBecomes(kKanaName)) << ToUtf8(FileName());
-  EXPECT_FALSE(IsChecked(Radio(L"ローマ字入力")));
-  Click(Radio(L"無変換／スペース"));
-  EXPECT_TRUE(FileNameBecomes(L"NICOLA-MS-IME-Kana-JIS-MuSp-Nor.ini")) << ToUtf8(FileName());
+  Selection selection = kFirstChoices;
+  const auto choose = [&](int group, int choice) {
+    Click(Radio(group, choice));
+    selection[group - 1] = choice;
+    EXPECT_TRUE(ShowsNameOf(selection)) << "group " << group << ", choice " << choice << ": " << ToUtf8(FileName());
+    ExpectChecked(selection);
+  };
+  for (const int group : kVisibleGroups) {
+    for (int choice = 2; choice <= kChoiceCounts[group - 1]; ++choice) choose(group, choice);
+  }
+  for (const int group : kVisibleGroups) choose(group, 1);
 }
 
 // Each way of closing the window saves the choices and ends the program with exit code 0.
@@ -71,24 +76,24 @@ struct CloseWay {
   void (*close)(HWND window);
 };
 
+void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
+
 class ChooserCloseTest : public ChooserWindowTest, public testing::WithParamInterface<CloseWay> {};
 
 TEST_P(ChooserCloseTest, SavesTheChoicesAndEndsTheProgram) {
+  const Selection kana{1, 1, 2, 1, 1, 1, 1};
   Start();
-  Click(Radio(L"かな入力"));
-  ASSERT_TRUE(FileNameBecomes(kKanaName));
+  Click(Radio(3, 2));
+  ASSERT_TRUE(ShowsNameOf(kana));
   GetParam().close(window_);
   ExpectEndsNormally();
-  for (int group = 1; group <= 7; ++group) {
-    const std::wstring key = L"Opt" + std::to_wstring(group);
-    EXPECT_EQ(IniValue(Ini(), L"Settings", key.c_str()), group == 3 ? L"2" : L"1") << group;
-  }
+  EXPECT_EQ(SavedChoices(), kana);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ChooserCloseTest,
     testing::Values(
-        CloseWay{"EndButton", [](HWND w) { Click(FindChild(w, L"Button", L"終了(&E)")); }},
+        CloseWay{"EndButton", [](HWND w) { Click(FindChildById(w, chooser::kBtEnd)); }},
         CloseWay{"UpperCaseE", [](HWND w) { PressKeys(w, {L"Shift+E"}); }},
         CloseWay{"LowerCaseE", [](HWND w) { PressKeys(w, {L"E"}); }},
         CloseWay{"AltE", [](HWND w) { PressKeys(w, {L"Alt+E"}); }},
@@ -96,66 +101,62 @@ INSTANTIATE_TEST_SUITE_P(
         CloseWay{"CloseBox", [](HWND w) { driver::Close(w); }}),
     [](const testing::TestParamInfo<CloseWay>& info) { return std::string(info.param.name); });
 
-TEST_F(ChooserWindowTest, RestoresSavedChoicesKeepsForeignKeysAndWritesBackWhatItRead) {
-  ASSERT_TRUE(WriteFileBytes(Ini(),
-                             "[Other]\r\nKeep=me\r\n[Settings]\r\nOpt1=2\r\nOpt3=01\r\nOpt5=x\r\n"
-                             "Opt6=2\r\nOpt7=2\r\nMine=yes\r\n"));
+TEST_F(ChooserWindowTest, SavedChoicesOpenFocusedUnchangedAndGoBackWithTheNextChange) {
+  const Selection saved{2, 1, 1, 2, 3, 2, 2};  // the hidden group at its second choice too
+  SaveChoices(saved);
   Start();
-  EXPECT_EQ(FileName(), L"NICOLAex-MS-IME-Kana-JIS-MuSp-Nor-Kakutei.ini");
-  EXPECT_TRUE(IsChecked(Radio(L"NICOLA拗音拡張")));
-  EXPECT_TRUE(IsChecked(Radio(L"無変換／スペース")));
-  EXPECT_TRUE(IsChecked(Radio(L"一列右にずらす(orz)")));
+  EXPECT_EQ(FileName(), SettingFileName(saved));
   // The focus goes to the checked choice of the first group, and focusing selects nothing.
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Radio(L"NICOLA拗音拡張"); }, 3000));
-  EXPECT_FALSE(IsChecked(Radio(L"通常の親指シフト")));
+  EXPECT_TRUE(HasFocus(Radio(1, 2)));
+  ExpectChecked(saved);
 
+  Selection changed = saved;
+  changed[2] = 2;
+  Click(Radio(3, 2));
+  ASSERT_TRUE(ShowsNameOf(changed));
   driver::Close(window_);
   ExpectEndsNormally();
-  EXPECT_EQ(IniValue(Ini(), L"Other", L"Keep"), L"me");
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Mine"), L"yes");
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt1"), L"2");
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt3"), L"2");
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt5"), L"3");
-  EXPECT_EQ(IniValue(Ini(), L"Settings", L"Opt6"), L"2");
+  EXPECT_EQ(SavedChoices(), changed);
 }
 
-TEST_F(ChooserWindowTest, ReadOnlySavedChoicesFileIsLeftAsItWasAndTheWindowStillCloses) {
-  const std::string saved = "[Settings]\r\nOpt3=2\r\n";
-  ASSERT_TRUE(WriteFileBytes(Ini(), saved));
+// Where the user may not write the file, the choices are shown, and the window closes without
+// a word (a message box would keep it open) and leaves the file as it was.
+TEST_F(ChooserWindowTest, AReadOnlySavedChoicesFileIsLeftAsItWasAndTheWindowStillCloses) {
+  const Selection saved{1, 1, 2, 1, 1, 1, 1};
+  SaveChoices(saved);
+  const auto before = ReadFileBytes(Ini());
   ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
   Start();
-  EXPECT_EQ(FileName(), kKanaName);
-  Click(Radio(L"Google日本語入力"));
-  ASSERT_TRUE(FileNameBecomes(L"NICOLA-Google-Kana-JIS-SpHe-Nor.ini"));
-  Click(FindChild(window_, L"Button", L"終了(&E)"));
+  EXPECT_EQ(FileName(), SettingFileName(saved));
+  Click(Radio(2, 2));
+  ASSERT_TRUE(ShowsNameOf({1, 2, 2, 1, 1, 1, 1}));
+  Click(Control(chooser::kBtEnd));
   ExpectEndsNormally();
-  EXPECT_TRUE(TopWindowsOf(program_->pid()).empty());
-  EXPECT_EQ(ReadFileBytes(Ini()), saved);
+  EXPECT_EQ(ReadFileBytes(Ini()), before);
 }
 
 TEST_F(ChooserWindowTest, TabMovesTheFocusWithoutSelectingAndArrowsSelectWithinAGroup) {
   Start();
-  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Radio(L"通常の親指シフト"); }, 3000));
+  ASSERT_TRUE(HasFocus(Radio(1, 1)));
   PressKeys(window_, {L"Tab"});
-  EXPECT_EQ(FocusedWindow(window_), Radio(L"NICOLA拗音拡張"));
+  EXPECT_TRUE(HasFocus(Radio(1, 2)));
   PressKeys(window_, {L"Tab"});
-  EXPECT_EQ(FocusedWindow(window_), FindChild(window_, L"Button", L"反映/Nimbra起動(&S)"));
+  EXPECT_TRUE(HasFocus(Control(chooser::kBtStart)));
   PressKeys(window_, {L"Tab", L"Tab"});
-  EXPECT_EQ(FocusedWindow(window_), Radio(L"Google以外"));
-  EXPECT_EQ(FileName(), kDefaultName) << "moving the focus selected a choice";
+  EXPECT_TRUE(HasFocus(Radio(2, 1)));
+  EXPECT_EQ(FileName(), SettingFileName(kFirstChoices)) << "moving the focus selected a choice";
 
   PressKeys(window_, {L"Down"});
-  EXPECT_EQ(FocusedWindow(window_), Radio(L"Google日本語入力"));
-  EXPECT_TRUE(FileNameBecomes(L"NICOLA-Google-Romaji-JIS-SpHe-Nor.ini")) << ToUtf8(FileName());
+  EXPECT_TRUE(HasFocus(Radio(2, 2)));
+  EXPECT_TRUE(ShowsNameOf({1, 2, 1, 1, 1, 1, 1})) << ToUtf8(FileName());
 
   // Once a group's choice has changed, Tab reaches only its checked button.
   PressKeys(window_, {L"Shift+Tab"});
-  EXPECT_EQ(FocusedWindow(window_), FindChild(window_, L"Button", L"終了(&E)"));
+  EXPECT_TRUE(HasFocus(Control(chooser::kBtEnd)));
   PressKeys(window_, {L"Tab"});
-  EXPECT_EQ(FocusedWindow(window_), Radio(L"Google日本語入力"));
+  EXPECT_TRUE(HasFocus(Radio(2, 2)));
   PressKeys(window_, {L"Shift+Tab", L"Shift+Tab", L"Shift+Tab", L"Shift+Tab", L"Shift+Tab"});
-  EXPECT_EQ(FocusedWindow(window_), FindChild(window_, L"Button", L"推奨&MS-IME設定"))
-      << "Shift+Tab from the first tab stop wraps to the last";
+  EXPECT_TRUE(HasFocus(Control(chooser::kButton1))) << "Shift+Tab from the first tab stop wraps to the last";
 }
 
 }  // namespace

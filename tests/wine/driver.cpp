@@ -6,10 +6,15 @@
 #include <atomic>
 #include <cstdio>
 #include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace driver {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::runtime_error Failure(const std::wstring& what, DWORD error = GetLastError()) {
   return std::runtime_error(ToUtf8(what) + " (error " + std::to_string(error) + ")");
@@ -20,52 +25,17 @@ std::wstring WithSlash(std::wstring folder) {
   return folder;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  size_t cut = path.find_last_of(L"\\/");
-  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
 std::wstring Lower(std::wstring s) {
   std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
   return s;
 }
 
-}  // namespace
-
-// ---- Paths and text --------------------------------------------------------------------
-
+// A Unix path as Wine sees it ("/a/b" gives "Z:\a\b"); other paths only get backslashes.
 std::wstring WindowsPath(std::wstring_view path) {
   std::wstring p(path);
   std::replace(p.begin(), p.end(), L'/', L'\\');
   if (!path.empty() && path[0] == L'/') p = L"Z:" + p;
   return p;
-}
-
-std::wstring DistDir() {
-#ifdef NIMBRA_DIST_DIR
-  return WithSlash(WindowsPath(NIMBRA_DIST_DIR));
-#else
-  return L"";
-#endif
-}
-
-std::wstring StandInExe() {
-#ifdef NIMBRA_STANDIN_EXE
-  return WindowsPath(NIMBRA_STANDIN_EXE);
-#else
-  // The build tree keeps it in demo\ beside tests\, where the test exe is.
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return FolderOf(self) + L"..\\demo\\NimbraStandIn.exe";
-#endif
-}
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
 }
 
 std::wstring FromUtf8(std::string_view bytes) {
@@ -76,25 +46,40 @@ std::wstring FromUtf8(std::string_view bytes) {
   return text;
 }
 
+}  // namespace
+
+// ---- Paths and text --------------------------------------------------------------------
+
+std::wstring DistDir() { return WithSlash(WindowsPath(NIMBRA_DIST_DIR)); }
+
+std::wstring StandInExe() { return WindowsPath(NIMBRA_STANDIN_EXE); }
+
+std::string ToUtf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
+  return bytes;
+}
+
+bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
+
 // ---- Files -----------------------------------------------------------------------------
 
 TempFolder::TempFolder(std::wstring_view suffix) {
   static std::atomic<unsigned> counter{0};
-  wchar_t temp[MAX_PATH + 1];
-  DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-  if (n == 0 || n > MAX_PATH) throw Failure(L"GetTempPathW");
+  const fs::path temp = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring name = L"nt" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L"-" +
                         std::to_wstring(GetTickCount() % 100000);
     if (!suffix.empty()) name += L" " + std::wstring(suffix);
-    std::wstring candidate = WithSlash(temp) + name;
-    if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-      path_ = candidate + L"\\";
+    const fs::path candidate = temp / name;
+    if (fs::create_directory(candidate)) {
+      path_ = WithSlash(candidate.wstring());
       return;
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) throw Failure(L"CreateDirectoryW " + candidate);
   }
-  throw Failure(L"no unique folder name under " + std::wstring(temp));
+  throw Failure(L"no unique folder name under " + temp.wstring());
 }
 
 TempFolder::~TempFolder() {
@@ -107,116 +92,93 @@ TempFolder::~TempFolder() {
 
 int EndProgramsIn(const std::wstring& folder) {
   const std::wstring prefix = Lower(WithSlash(folder));
-  std::vector<HANDLE> ending;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  const common::UniqueKernelHandle processes(snapshot);
+  std::vector<common::UniqueKernelHandle> ending;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
     if (entry.th32ProcessID == GetCurrentProcessId()) continue;
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                 entry.th32ProcessID);
+    common::UniqueKernelHandle process(OpenProcess(
+        PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
     if (!process) continue;
     wchar_t image[MAX_PATH * 2];
     DWORD size = MAX_PATH * 2;
-    if (QueryFullProcessImageNameW(process, 0, image, &size) && Lower(std::wstring(image, size)).rfind(prefix, 0) == 0 &&
-        TerminateProcess(process, 1)) {
-      ending.push_back(process);
-    } else {
-      CloseHandle(process);
+    if (QueryFullProcessImageNameW(process.get(), 0, image, &size) &&
+        Lower(std::wstring(image, size)).starts_with(prefix) && TerminateProcess(process.get(), 1)) {
+      ending.push_back(std::move(process));
     }
   }
-  CloseHandle(snapshot);
-  for (HANDLE process : ending) {
-    WaitForSingleObject(process, kDefaultTimeout);
-    CloseHandle(process);
-  }
+  for (const auto& process : ending) WaitForSingleObject(process.get(), kDefaultTimeout);
   return static_cast<int>(ending.size());
 }
 
-bool MakeFolders(const std::wstring& folder) {
-  std::wstring f = folder;
-  while (!f.empty() && f.back() == L'\\') f.pop_back();
-  if (f.empty() || FolderExists(f)) return !f.empty();
-  std::wstring parent = FolderOf(f);
-  if (!parent.empty() && parent.size() > 3 && !MakeFolders(parent)) return false;
-  return CreateDirectoryW(f.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
 bool RemoveTree(const std::wstring& path) {
-  std::wstring p = path;
-  while (p.size() > 3 && p.back() == L'\\') p.pop_back();
-  DWORD attributes = GetFileAttributesW(p.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(p.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(p.c_str()) != 0;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((p + L"\\*").c_str(), &data);
-  bool ok = true;
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") ok = RemoveTree(p + L"\\" + name) && ok;
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+  std::error_code error;
+  // Read-only files and folders would refuse to go.
+  for (auto it = fs::recursive_directory_iterator(path, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, error);
   }
-  return RemoveDirectoryW(p.c_str()) != 0 && ok;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, error);
+  fs::remove_all(path, error);
+  return !fs::exists(path, error) && !error;
 }
 
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes) {
-  std::wstring folder = FolderOf(path);
-  if (!folder.empty()) MakeFolders(folder);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20)), written = 0;
-    ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-    done += written;
-  }
-  return CloseHandle(h) && ok;
+  std::error_code error;
+  fs::create_directories(fs::path(path).parent_path(), error);
+  std::ofstream file(fs::path(path), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return file.good();
 }
 
 std::optional<std::string> ReadFileBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  bool ok = true;
-  while ((ok = ReadFile(h, buffer, sizeof(buffer), &got, nullptr)) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  if (!ok) return std::nullopt;
+  std::ifstream file(fs::path(path), std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return std::nullopt;
   return bytes;
 }
 
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().wstring());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool FileExists(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+  std::error_code error;
+  return fs::is_regular_file(path, error);
 }
 
 bool FolderExists(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  std::error_code error;
+  return fs::is_directory(path, error);
 }
 
 bool CopyFile(const std::wstring& from, const std::wstring& to) {
-  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+  std::error_code error;
+  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
 }
 
-std::wstring InstallStandIn(const std::wstring& folder) {
-  std::wstring target = WithSlash(folder) + L"Nimbra.exe";
+std::wstring InstallStandIn(const std::wstring& folder, const std::wstring& name) {
+  const std::wstring target = WithSlash(folder) + name;
   if (!CopyFile(StandInExe(), target)) throw Failure(L"cannot copy " + StandInExe() + L" to " + target);
   return target;
 }
 
 std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folder) {
   std::map<std::wstring, std::wstring> report;
-  auto bytes = ReadFileBytes(WithSlash(folder) + L"standin-started.txt");
+  const auto bytes = ReadFileBytes(WithSlash(folder) + L"standin-started.txt");
   if (!bytes) return report;
-  std::wstring text = FromUtf8(*bytes);
+  const std::wstring text = FromUtf8(*bytes);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(L'\n', start);
@@ -227,6 +189,12 @@ std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folde
     if (end == std::wstring::npos) break;
     start = end + 1;
   }
+  return report;
+}
+
+std::map<std::wstring, std::wstring> WaitForStandInReport(const std::wstring& folder, DWORD timeoutMs) {
+  std::map<std::wstring, std::wstring> report;
+  WaitUntil([&] { return !(report = ReadStandInReport(folder)).empty(); }, timeoutMs);
   return report;
 }
 
@@ -249,20 +217,9 @@ BOOL CALLBACK CollectWindow(HWND h, LPARAM lp) {
   return TRUE;
 }
 
-BOOL CALLBACK CollectVisibleWindow(HWND h, LPARAM lp) {
-  if (IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-  return TRUE;
-}
-
 std::vector<HWND> AllTopWindows() {
   std::vector<HWND> all;
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&all));
-  return all;
-}
-
-std::vector<HWND> VisibleTopWindows() {
-  std::vector<HWND> all;
-  EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
@@ -290,34 +247,28 @@ Program Program::Start(const std::wstring& exePath, const std::wstring& args, co
     }
     Sleep(300);
   }
-  CloseHandle(pi.hThread);
+  const common::UniqueKernelHandle thread(pi.hThread);
   WaitForInputIdle(pi.hProcess, kDefaultTimeout);
   return Program(pi.hProcess, pi.dwProcessId);
 }
 
-Program::Program(Program&& other) noexcept : process_(other.process_), pid_(other.pid_) {
-  other.process_ = nullptr;
-  other.pid_ = 0;
-}
+Program::Program(Program&& other) noexcept
+    : process_(std::move(other.process_)), pid_(std::exchange(other.pid_, 0)) {}
 
 Program& Program::operator=(Program&& other) noexcept {
   if (this != &other) {
-    Release();
-    process_ = other.process_;
-    pid_ = other.pid_;
-    other.process_ = nullptr;
-    other.pid_ = 0;
+    End();
+    process_ = std::move(other.process_);
+    pid_ = std::exchange(other.pid_, 0);
   }
   return *this;
 }
 
-Program::~Program() { Release(); }
+Program::~Program() { End(); }
 
-void Program::Release() {
-  if (!process_) return;
-  if (Running()) Kill();
-  CloseHandle(process_);
-  process_ = nullptr;
+void Program::End() {
+  if (process_ && Running()) Kill();
+  process_.reset();
   pid_ = 0;
 }
 
@@ -343,8 +294,7 @@ HWND Program::MainWindow(const std::wstring& className, DWORD timeoutMs) const {
       std::fprintf(stderr, "it ended with exit code %lu\n", static_cast<unsigned long>(ExitCode()));
     } else {
       std::fprintf(stderr, "still running after %lu ms; its top-level windows:\n", static_cast<unsigned long>(timeoutMs));
-      for (HWND h : AllTopWindows()) {
-        if (ProcessOf(h) != pid_) continue;
+      for (HWND h : TopWindowsOf(pid_, true)) {
         std::fprintf(stderr, "  %p class '%s' text '%s' %s owner %p\n", static_cast<void*>(h), ToUtf8(ClassName(h)).c_str(),
                      ToUtf8(Text(h)).c_str(), IsWindowVisible(h) ? "visible" : "hidden",
                      static_cast<void*>(GetWindow(h, GW_OWNER)));
@@ -355,24 +305,23 @@ HWND Program::MainWindow(const std::wstring& className, DWORD timeoutMs) const {
 }
 
 bool Program::WaitForExit(DWORD timeoutMs) const {
-  return WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+  return WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0;
 }
 
-bool Program::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Program::Running() const { return WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
 DWORD Program::ExitCode() const {
   DWORD code = 0;
-  GetExitCodeProcess(process_, &code);
+  GetExitCodeProcess(process_.get(), &code);
   return code;
 }
 
 void Program::Kill() {
-  TerminateProcess(process_, 1);
-  WaitForSingleObject(process_, kDefaultTimeout);
+  TerminateProcess(process_.get(), 1);
+  WaitForSingleObject(process_.get(), kDefaultTimeout);
 }
 
 // ---- Windows ---------------------------------------------------------------------------
-
 
 std::vector<HWND> Children(HWND parent) {
   std::vector<HWND> all;
@@ -394,23 +343,10 @@ HWND FindChildById(HWND parent, int id) {
   return nullptr;
 }
 
-HWND FindTopWindow(const std::wstring& className, const std::wstring& title) {
-  for (HWND h : VisibleTopWindows()) {
-    if ((className.empty() || ClassName(h) == className) && (title.empty() || Text(h) == title)) return h;
-  }
-  return nullptr;
-}
-
-HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title, DWORD timeoutMs) {
-  HWND found = nullptr;
-  WaitUntil([&] { return (found = FindTopWindow(className, title)) != nullptr; }, timeoutMs);
-  return found;
-}
-
-std::vector<HWND> TopWindowsOf(DWORD pid) {
+std::vector<HWND> TopWindowsOf(DWORD pid, bool hiddenToo) {
   std::vector<HWND> mine;
-  for (HWND h : VisibleTopWindows()) {
-    if (ProcessOf(h) == pid) mine.push_back(h);
+  for (HWND h : AllTopWindows()) {
+    if (ProcessOf(h) == pid && (hiddenToo || IsWindowVisible(h))) mine.push_back(h);
   }
   return mine;
 }
@@ -564,6 +500,8 @@ HWND FocusedWindow(HWND top) {
   return info.hwndFocus;
 }
 
+// ---- Dialogs ---------------------------------------------------------------------------
+
 HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs) {
   HWND found = nullptr;
   WaitUntil(
@@ -590,6 +528,12 @@ std::vector<std::wstring> DialogTexts(HWND dlg) {
   return texts;
 }
 
+std::wstring AllTexts(HWND dlg) {
+  std::wstring all;
+  for (const std::wstring& text : DialogTexts(dlg)) all += text + L"\n";
+  return all;
+}
+
 bool DismissDialog(HWND dlg, int id, DWORD timeoutMs) {
   if (HWND button = FindChildById(dlg, id)) {
     Click(button);
@@ -603,11 +547,11 @@ bool DismissDialog(HWND dlg, int id, DWORD timeoutMs) {
 }
 
 bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath) {
-  RECT r = ScreenRect(hwnd);
-  int w = r.right - r.left, h = r.bottom - r.top;
+  const RECT r = ScreenRect(hwnd);
+  const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
+  const common::ScopedWindowDc screen(nullptr);
+  const common::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = w;
@@ -616,41 +560,84 @@ bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath) {
   bi.bmiHeader.biBitCount = 24;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = false;
-  if (dib) {
-    HGDIOBJ old = SelectObject(mem, dib);
-    ok = BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY) != 0;
+  const common::UniqueBitmap image(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!memory || !image) return false;
+  {
+    const common::ScopedSelection selected(memory.get(), image.get());
+    if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return false;
     GdiFlush();
-    SelectObject(mem, old);
-    if (ok) {
-      DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-      DWORD imageSize = stride * static_cast<DWORD>(h);
-      bi.bmiHeader.biSizeImage = imageSize;
-      BITMAPFILEHEADER fh{};
-      fh.bfType = 0x4D42;  // "BM"
-      fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-      fh.bfSize = fh.bfOffBits + imageSize;
-      std::string file(reinterpret_cast<const char*>(&fh), sizeof(fh));
-      file.append(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
-      file.append(static_cast<const char*>(bits), imageSize);
-      ok = WriteFileBytes(bmpPath, file);
-    }
-    DeleteObject(dib);
   }
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return ok;
+  const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+  const DWORD imageSize = stride * static_cast<DWORD>(h);
+  bi.bmiHeader.biSizeImage = imageSize;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;  // "BM"
+  fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+  fh.bfSize = fh.bfOffBits + imageSize;
+  std::string file(reinterpret_cast<const char*>(&fh), sizeof(fh));
+  file.append(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
+  file.append(static_cast<const char*>(bits), imageSize);
+  return WriteFileBytes(bmpPath, file);
 }
 
-// ---- Screen density --------------------------------------------------------------------
+// ---- Settings of the prefix -------------------------------------------------------------
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring key, std::wstring name, DWORD type,
+                                         std::vector<BYTE> data)
+    : root_(root), key_(std::move(key)), name_(std::move(name)), previous_(Read(root_, key_, name_)) {
+  const LSTATUS status = RegSetKeyValueW(root_, key_.c_str(), name_.empty() ? nullptr : name_.c_str(), type,
+                                         data.data(), static_cast<DWORD>(data.size()));
+  if (status != ERROR_SUCCESS) throw Failure(L"cannot set " + key_ + L"\\" + name_, static_cast<DWORD>(status));
+}
+
+ScopedRegistryValue::~ScopedRegistryValue() {
+  const wchar_t* name = name_.empty() ? nullptr : name_.c_str();
+  if (previous_) {
+    RegSetKeyValueW(root_, key_.c_str(), name, previous_->type, previous_->data.data(),
+                    static_cast<DWORD>(previous_->data.size()));
+  } else {
+    RegDeleteKeyValueW(root_, key_.c_str(), name);
+  }
+}
+
+std::optional<ScopedRegistryValue::Value> ScopedRegistryValue::Read(HKEY root, const std::wstring& key,
+                                                                    const std::wstring& name) {
+  const wchar_t* valueName = name.empty() ? nullptr : name.c_str();
+  constexpr DWORD kAnyType = RRF_RT_ANY | RRF_NOEXPAND;
+  Value value{REG_NONE, {}};
+  DWORD size = 0;
+  if (RegGetValueW(root, key.c_str(), valueName, kAnyType, &value.type, nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.data.resize(size);
+  if (RegGetValueW(root, key.c_str(), valueName, kAnyType, &value.type, value.data.data(), &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.data.resize(size);
+  return value;
+}
 
 namespace {
+
 constexpr wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 constexpr wchar_t kLogPixels[] = L"LogPixels";
+
+std::vector<BYTE> BytesOf(DWORD number) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(&number);
+  return {bytes, bytes + sizeof number};
+}
+
+std::vector<BYTE> BytesOf(const std::wstring& text) {
+  const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+  return {bytes, bytes + (text.size() + 1) * sizeof(wchar_t)};
+}
+
 }  // namespace
 
-std::optional<DWORD> LogPixelsSetting() {
+ScopedDpi::ScopedDpi(DWORD dpi) : value_(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, BytesOf(dpi)) {}
+
+std::optional<DWORD> ScopedDpi::Current() {
   DWORD value = 0, size = sizeof(value);
   if (RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
       ERROR_SUCCESS) {
@@ -659,18 +646,9 @@ std::optional<DWORD> LogPixelsSetting() {
   return value;
 }
 
-ScopedDpi::ScopedDpi(DWORD dpi) : previous_(LogPixelsSetting()) {
-  LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &dpi, sizeof(dpi));
-  if (status != ERROR_SUCCESS) throw Failure(L"cannot set LogPixels", static_cast<DWORD>(status));
-}
-
-ScopedDpi::~ScopedDpi() {
-  if (previous_) {
-    DWORD value = *previous_;
-    RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD, &value, sizeof(value));
-  } else {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, kLogPixels);
-  }
-}
+// Wine looks the handler up in HKEY_CLASSES_ROOT only, without the per-user classes.
+ScopedUrlHandler::ScopedUrlHandler(const std::wstring& scheme, const std::wstring& program)
+    : value_(HKEY_CLASSES_ROOT, scheme + L"\\shell\\open\\command", L"", REG_SZ,
+             BytesOf(L"\"" + program + L"\" \"%1\"")) {}
 
 }  // namespace driver

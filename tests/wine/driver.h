@@ -1,13 +1,13 @@
 #pragma once
-// The driver of the GUI tests: starts the real programs from a GoogleTest exe (under Wine or on
-// Windows) and drives them through their windows, as a user or an accessibility client would.
+// The driver of the tests under Wine: starts the real programs from a GoogleTest exe and drives
+// them through their windows, as a user or an accessibility client would; and the few file and
+// window helpers that every test of tests/wine shares.
 //
 // Conventions: folder paths end with a backslash; timeouts are in milliseconds; a helper that
 // waits returns null/false when the time runs out instead of failing the test itself, so the
 // test states what it expected.
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -16,7 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/logic/app_title.h"
+#include "common/win/handles.h"
+
 namespace driver {
+
+using common::FolderOf;
 
 constexpr DWORD kDefaultTimeout = 10000;
 // For a program's first window: generous, since a loaded machine can slow Wine a lot.
@@ -24,17 +29,16 @@ constexpr DWORD kStartTimeout = 30000;
 
 // ---- Paths and text --------------------------------------------------------------------
 
-// A Unix path as Wine sees it ("/a/b" gives "Z:\a\b"); other paths only get backslashes.
-std::wstring WindowsPath(std::wstring_view path);
-
-// The folder of the programs under test (NIMBRA_DIST_DIR), e.g. "Z:\work\main\dist\win64\".
+// The folder of the programs under test (NIMBRA_DIST_DIR) as Wine sees it, e.g.
+// "Z:\work\main\dist\win64\".
 std::wstring DistDir();
 
 // The stand-in Nimbra.exe built with the project (target NimbraStandIn).
 std::wstring StandInExe();
 
 std::string ToUtf8(std::wstring_view text);
-std::wstring FromUtf8(std::string_view bytes);
+
+bool Contains(std::wstring_view text, std::wstring_view part);
 
 // ---- Files -----------------------------------------------------------------------------
 
@@ -60,28 +64,30 @@ class TempFolder {
 // Ends every process whose program file lies in `folder` or below it (not this one); how many.
 int EndProgramsIn(const std::wstring& folder);
 
-// Creates the folder and any missing parents; true when it exists afterwards.
-bool MakeFolders(const std::wstring& folder);
-// Removes a file or a folder tree, clearing read-only attributes; true when nothing is left.
+// Removes a file or a folder tree, read-only files included; true when nothing is left.
 bool RemoveTree(const std::wstring& path);
 
-// Writes the bytes as the whole file (creating the folder if needed).
+// Writes the bytes as the whole file, creating its folder if needed.
 bool WriteFileBytes(const std::wstring& path, std::string_view bytes);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::wstring& path);
-bool FileExists(const std::wstring& path);     // a file, not a folder
+// The names of the files (not the folders) in `folder`, sorted.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
+bool FileExists(const std::wstring& path);  // a file, not a folder
 bool FolderExists(const std::wstring& path);
 // Copies a file, replacing the target. (windows.h names CopyFileW "CopyFile"; this header
 // includes windows.h first, so the name stays consistent wherever it is used.)
 bool CopyFile(const std::wstring& from, const std::wstring& to);
 
-// Copies the stand-in into `folder` as Nimbra.exe; the path of the copy.
-std::wstring InstallStandIn(const std::wstring& folder);
+// Copies the stand-in into `folder` under `name`; the path of the copy.
+std::wstring InstallStandIn(const std::wstring& folder, const std::wstring& name = L"Nimbra.exe");
 
 // What the stand-in wrote to standin-started.txt beside itself (key=value lines: program,
-// command_line, argument_count, argument1..., current_folder, process_id, dpi, setting_ini,
-// setting_ini_found, setting_ini_encoding, setting_ini_line1...). Empty when there is none.
+// argument_count, argument1..., current_folder, process_id, dpi ...). Empty when there is none.
 std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folder);
+// Waits for that report; empty when none comes within the timeout.
+std::map<std::wstring, std::wstring> WaitForStandInReport(const std::wstring& folder,
+                                                          DWORD timeoutMs = kDefaultTimeout);
 
 // ---- Polling ---------------------------------------------------------------------------
 
@@ -100,12 +106,9 @@ class Program {
 
   Program(Program&& other) noexcept;
   Program& operator=(Program&& other) noexcept;
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
   ~Program();
 
   DWORD pid() const { return pid_; }
-  HANDLE handle() const { return process_; }
 
   // The visible top-level window of this process that no other window owns, with that window
   // class (any class when empty); null when none shows within the timeout or the process ends
@@ -121,8 +124,8 @@ class Program {
 
  private:
   Program(HANDLE process, DWORD pid) : process_(process), pid_(pid) {}
-  void Release();
-  HANDLE process_ = nullptr;
+  void End();
+  common::UniqueKernelHandle process_;
   DWORD pid_ = 0;
 };
 
@@ -134,13 +137,8 @@ std::vector<HWND> Children(HWND parent);
 HWND FindChild(HWND parent, const std::wstring& className, const std::wstring& text);
 // The first descendant with this control ID; null if none.
 HWND FindChildById(HWND parent, int id);
-// A visible top-level window of any process with this class and/or title (either may be empty).
-HWND FindTopWindow(const std::wstring& className, const std::wstring& title = L"");
-// Waits for FindTopWindow.
-HWND WaitForTopWindow(const std::wstring& className, const std::wstring& title = L"",
-                      DWORD timeoutMs = kDefaultTimeout);
-// Visible top-level windows of one process.
-std::vector<HWND> TopWindowsOf(DWORD pid);
+// Top-level windows of one process: the visible ones, or all of them, hidden ones included.
+std::vector<HWND> TopWindowsOf(DWORD pid, bool hiddenToo = false);
 DWORD ProcessOf(HWND hwnd);
 
 std::wstring Text(HWND hwnd);        // WM_GETTEXT, also across processes
@@ -173,11 +171,15 @@ bool PressKeys(HWND top, std::initializer_list<Key> keys);
 // The window that has the keyboard focus in the GUI thread of `top` (GetGUIThreadInfo).
 HWND FocusedWindow(HWND top);
 
+// ---- Dialogs ---------------------------------------------------------------------------
+
 // A visible top-level dialog ("#32770": MessageBox, TaskDialog) of process `pid`, owned by
 // `owner` (any owner when null); null when none shows within the timeout.
 HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs = kDefaultTimeout);
-// The texts of all Static children of a dialog that have text, in Z order.
+// The texts of all Static children of a dialog that have text, in Z order: its message.
 std::vector<std::wstring> DialogTexts(HWND dlg);
+// The same texts joined, one a line, for a test's log.
+std::wstring AllTexts(HWND dlg);
 // Clicks the dialog's button with this ID (IDOK, IDCANCEL, a task dialog button ID) and waits
 // until the dialog has gone; false when there is no such button or it stays. IDCANCEL on a
 // dialog without a Cancel button presses Esc instead, so a test can check that Esc closes it.
@@ -186,22 +188,50 @@ bool DismissDialog(HWND dlg, int id, DWORD timeoutMs = kDefaultTimeout);
 // Saves what the screen shows of the window (caption and frame included) as a 24-bit .bmp.
 bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath);
 
-// ---- Screen density --------------------------------------------------------------------
+// ---- Settings of the prefix -------------------------------------------------------------
 
-// Sets HKCU\Control Panel\Desktop LogPixels for the prefix while it lives: every program started
-// afterwards sees this density. The old value (or its absence) comes back in the destructor.
+// A registry value set while the object lives; the old value, or its absence, comes back in
+// the destructor (a key that had to be made stays).
+class ScopedRegistryValue {
+ public:
+  ScopedRegistryValue(HKEY root, std::wstring key, std::wstring name, DWORD type, std::vector<BYTE> data);
+  ~ScopedRegistryValue();
+  ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+  ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+ private:
+  struct Value {
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  static std::optional<Value> Read(HKEY root, const std::wstring& key, const std::wstring& name);
+
+  HKEY root_;
+  std::wstring key_;
+  std::wstring name_;
+  std::optional<Value> previous_;
+};
+
+// The screen density (HKCU\Control Panel\Desktop LogPixels): every program started meanwhile
+// sees it.
 class ScopedDpi {
  public:
   explicit ScopedDpi(DWORD dpi);
-  ~ScopedDpi();
-  ScopedDpi(const ScopedDpi&) = delete;
-  ScopedDpi& operator=(const ScopedDpi&) = delete;
+  // The LogPixels value, if there is one.
+  static std::optional<DWORD> Current();
 
  private:
-  std::optional<DWORD> previous_;
+  ScopedRegistryValue value_;
 };
 
-// The LogPixels value of HKCU\Control Panel\Desktop, if there is one.
-std::optional<DWORD> LogPixelsSetting();
+// The program the shell starts for addresses of a scheme ("https"), with the address as its one
+// argument. A program that does not exist makes every such start fail.
+class ScopedUrlHandler {
+ public:
+  ScopedUrlHandler(const std::wstring& scheme, const std::wstring& program);
+
+ private:
+  ScopedRegistryValue value_;
+};
 
 }  // namespace driver

@@ -1,24 +1,19 @@
-// The toggle switch in a top-level window of this process: its state, caption, input,
-// notifications, drawing and what accessibility tools see. Needs a display.
+// The toggle switch in a top-level window of this process: its place, state, caption,
+// input, notifications and drawing. What accessibility tools see of it is read from the real
+// Quarnet window, across processes (quarnet_window_test.cpp). Needs a display.
 #include "imeswitch/win/toggle_switch.h"
 
 #include <gtest/gtest.h>
-#include <oleacc.h>
 #include <windows.h>
-#include <wrl/client.h>
 
-#include <algorithm>
-#include <string>
-#include <string_view>
+#include <optional>
 #include <vector>
 
-#include "accessibility.h"
 #include "common/win/handles.h"
+#include "driver.h"
 
 namespace imeswitch {
 namespace {
-
-using Microsoft::WRL::ComPtr;
 
 constexpr int kToggleId = 42;
 constexpr int kTrackWidth = 80;
@@ -64,17 +59,9 @@ void Pump() {
   }
 }
 
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 class ToggleSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     RegisterHostClass();
     host_.reset(CreateWindowExW(0, kHostClass, L"トグル テスト", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                 40, 40, 300, 120, nullptr, nullptr, GetModuleHandleW(nullptr),
@@ -91,7 +78,6 @@ class ToggleSwitchTest : public ::testing::Test {
   void TearDown() override {
     host_.reset();
     font_.reset();
-    CoUninitialize();
   }
 
   // Posts a press and a release of the left button at client point (x, y) and handles them.
@@ -118,23 +104,8 @@ class ToggleSwitchTest : public ::testing::Test {
     return clicks;
   }
   void ExpectState(bool on) const {
-    EXPECT_EQ(IsToggleOn(toggle), on);
     EXPECT_EQ(SendMessageW(toggle, BM_GETCHECK, 0, 0), on ? BST_CHECKED : BST_UNCHECKED);
-    EXPECT_EQ(TextOf(toggle), on ? L"オン" : L"オフ");
-  }
-
-  int WidestCaption() const {
-    const HDC dc = GetDC(toggle);
-    const HGDIOBJ previous = SelectObject(dc, font_.get());
-    int widest = 0;
-    for (const std::wstring_view caption : {L"オン", L"オフ"}) {
-      SIZE extent{};
-      GetTextExtentPoint32W(dc, caption.data(), static_cast<int>(caption.size()), &extent);
-      widest = std::max(widest, static_cast<int>(extent.cx));
-    }
-    SelectObject(dc, previous);
-    ReleaseDC(toggle, dc);
-    return widest;
+    EXPECT_EQ(driver::Text(toggle), on ? kToggleOnText : kToggleOffText);
   }
 
   HWND toggle = nullptr;
@@ -145,23 +116,12 @@ class ToggleSwitchTest : public ::testing::Test {
   common::UniqueWindow host_;
 };
 
-TEST_F(ToggleSwitchTest, IsAFocusableCheckBoxChildThatStartsOff) {
-  wchar_t className[16] = {};
-  GetClassNameW(toggle, className, 16);
-  EXPECT_STREQ(className, L"Button");
-  const LONG_PTR style = GetWindowLongPtrW(toggle, GWL_STYLE);
-  EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
-  EXPECT_TRUE(style & WS_TABSTOP);
-  EXPECT_TRUE(style & WS_CHILD);
-  EXPECT_EQ(GetDlgCtrlID(toggle), kToggleId);
-  RECT inParent;
-  GetWindowRect(toggle, &inParent);
-  MapWindowPoints(nullptr, GetParent(toggle), reinterpret_cast<POINT*>(&inParent), 2);
-  EXPECT_EQ(inParent.left, kBounds.left);
-  EXPECT_EQ(inParent.top, kBounds.top);
-  EXPECT_EQ(inParent.bottom, kBounds.bottom);
-  EXPECT_GE(inParent.right - inParent.left, kTrackWidth + WidestCaption())
-      << "the caption does not fit beside the track";
+TEST_F(ToggleSwitchTest, StandsAtTheTopLeftOfItsBoundsAsHighAsThemAndStartsOff) {
+  const RECT placed = driver::RectInParent(toggle);
+
+  EXPECT_EQ(placed.left, kBounds.left);
+  EXPECT_EQ(placed.top, kBounds.top);
+  EXPECT_EQ(placed.bottom, kBounds.bottom);
   ExpectState(false);
 }
 
@@ -236,23 +196,24 @@ TEST_F(ToggleSwitchTest, DisabledSwitchTakesNoInput) {
   EXPECT_EQ(ClicksHeard(), 0);
 }
 
-void DeleteMemoryDc(HDC dc) { DeleteDC(dc); }
-
-// The switch's picture, taken with WM_PRINTCLIENT.
+// The switch's picture, taken with WM_PRINTCLIENT into a 32-bit bitmap of its client area.
 class Snapshot {
  public:
   explicit Snapshot(HWND window) {
     GetClientRect(window, &client_);
-    const HDC screen = GetDC(window);
-    dc_.reset(CreateCompatibleDC(screen));
-    bitmap_.reset(CreateCompatibleBitmap(screen, client_.right, client_.bottom));
-    ReleaseDC(window, screen);
-    previous_ = SelectObject(dc_.get(), bitmap_.get());
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = client_.right;
+    format.bmiHeader.biHeight = client_.bottom;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dc_.reset(CreateCompatibleDC(nullptr));
+    bitmap_.reset(CreateDIBSection(dc_.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    selected_.emplace(dc_.get(), bitmap_.get());
     SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_.get()), PRF_CLIENT);
   }
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-  ~Snapshot() { SelectObject(dc_.get(), previous_); }
 
   COLORREF At(int x, int y) const { return GetPixel(dc_.get(), x, y); }
   // Whether any pixel in columns [left, right) has the colour.
@@ -264,14 +225,23 @@ class Snapshot {
     }
     return false;
   }
+  // Whether every pixel in columns [left, right) has the colour.
+  bool Only(COLORREF colour, int left, int right) const {
+    for (int y = 0; y < client_.bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        if (At(x, y) != colour) return false;
+      }
+    }
+    return true;
+  }
   int Width() const { return client_.right; }
   int MiddleRow() const { return client_.bottom / 2; }
 
  private:
   RECT client_{};
-  common::UniqueHandle<HDC, DeleteMemoryDc> dc_;
-  common::UniqueHandle<HBITMAP, common::DeleteGdiObject> bitmap_;
-  HGDIOBJ previous_ = nullptr;
+  common::UniqueMemoryDc dc_;
+  common::UniqueBitmap bitmap_;
+  std::optional<common::ScopedSelection> selected_;  // undone before the bitmap is deleted
 };
 
 TEST_F(ToggleSwitchTest, DrawsTheThumbAtTheEndOfItsStateAndGreysOutWhenDisabled) {
@@ -309,32 +279,20 @@ TEST_F(ToggleSwitchTest, DrawsTheThumbAtTheEndOfItsStateAndGreysOutWhenDisabled)
   }
 }
 
-TEST_F(ToggleSwitchTest, AccessibilityToolsSeeACheckBoxWithItsStateAndCaption) {
-  struct Case {
-    const char* name;
-    bool on;
-    bool enabled;
-    bool focused;
-  };
-  const Case cases[] = {
-      {"off", false, true, false},
-      {"on, focused", true, true, true},
-      {"on, disabled", true, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EnableWindow(toggle, c.enabled);
-    SetToggleOn(toggle, c.on);
-    SetFocus(c.focused ? toggle : GetParent(toggle));
-    Pump();
+// Given more room than it took, the switch draws nothing more: its caption was not cut off.
+TEST_F(ToggleSwitchTest, IsWideEnoughForEitherCaption) {
+  constexpr int kMoreRoom = 40;
+  const RECT placed = driver::RectInParent(toggle);
+  const int width = placed.right - placed.left;
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    SetToggleOn(toggle, on);
+    SetWindowPos(toggle, nullptr, 0, 0, width + kMoreRoom, placed.bottom - placed.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    const AccessibleView view = AskAccessibility(toggle);
+    const Snapshot roomy(toggle);
 
-    EXPECT_EQ(view.role, ROLE_SYSTEM_CHECKBUTTON);
-    EXPECT_EQ(view.name, c.on ? L"オン" : L"オフ");
-    EXPECT_EQ((view.state & STATE_SYSTEM_CHECKED) != 0, c.on);
-    EXPECT_EQ((view.state & STATE_SYSTEM_UNAVAILABLE) != 0, !c.enabled);
-    EXPECT_EQ((view.state & STATE_SYSTEM_FOCUSED) != 0, c.focused);
+    EXPECT_TRUE(roomy.Only(GetSysColor(COLOR_BTNFACE), width, roomy.Width()));
   }
 }
 

@@ -1,0 +1,115 @@
+#pragma once
+// The FileSystem contract as one typed test suite. It runs against the in-memory file system of
+// the logic tests (chooser_fakes_test.cpp) and, under Wine, against Win32FileSystem over the
+// real files (tests/wine/chooser_adapters_test.cpp), so the fake cannot drift.
+//
+// An environment type `Files` gives the suite a folder to work in:
+//   FileSystem& files();
+//   std::wstring Folder() const;                          an empty folder, with its separator
+//   void PlantFile(path, const std::string& bytes);  void PlantFolder(path);
+//   void MakeReadOnly(path);
+//   std::optional<std::string> Contents(path) const;     none when there is no such file
+//   std::vector<std::wstring> FileNames() const;         the files in Folder(), sorted
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chooser/logic/apply_setting.h"
+#include "common/logic/app_title.h"
+
+namespace chooser::contract {
+
+// Bytes that a text copy would change: CR LF, a NUL and UTF-8.
+inline constexpr char kNewByteArray[] = "[new]\r\nkey=\xE3\x81\x8B\r\n\0end\n";
+inline const std::string kNewBytes(kNewByteArray, sizeof kNewByteArray - 1);
+inline const std::string kOldBytes = "[old]\r\nkeep=me\r\n";
+
+template <typename Files>
+class FileSystemContract : public ::testing::Test {
+ protected:
+  std::wstring Path(const std::wstring& name) const { return env.Folder() + name; }
+  FileSystem& files() { return env.files(); }
+
+  Files env;
+};
+
+TYPED_TEST_SUITE_P(FileSystemContract);
+
+TYPED_TEST_P(FileSystemContract, OnlyAFileExists) {
+  this->env.PlantFile(this->Path(L"file.ini"), kOldBytes);
+  this->env.PlantFolder(this->Path(L"folder.ini"));
+
+  EXPECT_TRUE(this->files().FileExists(this->Path(L"file.ini")));
+  EXPECT_FALSE(this->files().FileExists(this->Path(L"folder.ini")));
+  EXPECT_FALSE(this->files().FileExists(this->Path(L"missing.ini")));
+  EXPECT_FALSE(this->files().FileExists(this->Path(L"missing\\file.ini")));
+}
+
+TYPED_TEST_P(FileSystemContract, TemporaryFilesAreNewEmptyFilesInTheFolder) {
+  const std::wstring first = this->files().MakeTemporaryFile(this->env.Folder());
+  const std::wstring second = this->files().MakeTemporaryFile(this->env.Folder());
+
+  EXPECT_NE(first, second);
+  EXPECT_EQ(common::FolderOf(first), this->env.Folder());
+  EXPECT_EQ(this->env.Contents(first), std::string());
+  EXPECT_EQ(this->env.Contents(second), std::string());
+  EXPECT_THROW(this->files().MakeTemporaryFile(this->Path(L"missing\\")), FileSystemError);
+}
+
+TYPED_TEST_P(FileSystemContract, CopyIsByteForByteAndOverwrites) {
+  this->env.PlantFile(this->Path(L"chosen.ini"), kNewBytes);
+  this->env.PlantFile(this->Path(L"old.ini"), kOldBytes + kOldBytes);
+
+  this->files().Copy(this->Path(L"chosen.ini"), this->Path(L"new.ini"));
+  this->files().Copy(this->Path(L"chosen.ini"), this->Path(L"old.ini"));
+
+  EXPECT_EQ(this->env.Contents(this->Path(L"new.ini")), kNewBytes);
+  EXPECT_EQ(this->env.Contents(this->Path(L"old.ini")), kNewBytes);
+  EXPECT_EQ(this->env.Contents(this->Path(L"chosen.ini")), kNewBytes);
+  EXPECT_THROW(this->files().Copy(this->Path(L"missing.ini"), this->Path(L"copy.ini")), FileSystemError);
+  EXPECT_THROW(this->files().Copy(this->Path(L"chosen.ini"), this->Path(L"missing\\copy.ini")),
+               FileSystemError);
+}
+
+TYPED_TEST_P(FileSystemContract, ReplacePutsTheReplacementInPlaceOfATargetOrOfNone) {
+  this->env.PlantFile(this->Path(L"first.tmp"), kOldBytes);
+  this->env.PlantFile(this->Path(L"second.tmp"), kNewBytes);
+
+  this->files().Replace(this->Path(L"target.ini"), this->Path(L"first.tmp"));
+  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kOldBytes);
+  this->files().Replace(this->Path(L"target.ini"), this->Path(L"second.tmp"));
+  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kNewBytes);
+  EXPECT_EQ(this->env.FileNames(), std::vector<std::wstring>{L"target.ini"}) << "the replacements are gone";
+}
+
+TYPED_TEST_P(FileSystemContract, ReplaceRefusesAReadOnlyTargetAndLeavesBothFiles) {
+  this->env.PlantFile(this->Path(L"target.ini"), kOldBytes);
+  this->env.MakeReadOnly(this->Path(L"target.ini"));
+  this->env.PlantFile(this->Path(L"new.tmp"), kNewBytes);
+
+  EXPECT_THROW(this->files().Replace(this->Path(L"target.ini"), this->Path(L"new.tmp")), FileSystemError);
+  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kOldBytes);
+  EXPECT_EQ(this->env.Contents(this->Path(L"new.tmp")), kNewBytes);
+  EXPECT_THROW(this->files().Replace(this->Path(L"missing\\target.ini"), this->Path(L"new.tmp")),
+               FileSystemError);
+}
+
+TYPED_TEST_P(FileSystemContract, RemoveDeletesAFileReadOnlyOrNot) {
+  this->env.PlantFile(this->Path(L"plain.tmp"), kOldBytes);
+  this->env.PlantFile(this->Path(L"read-only.tmp"), kOldBytes);
+  this->env.MakeReadOnly(this->Path(L"read-only.tmp"));
+
+  this->files().Remove(this->Path(L"plain.tmp"));
+  this->files().Remove(this->Path(L"read-only.tmp"));
+  EXPECT_EQ(this->env.FileNames(), std::vector<std::wstring>{});
+  EXPECT_THROW(this->files().Remove(this->Path(L"missing.tmp")), FileSystemError);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, OnlyAFileExists, TemporaryFilesAreNewEmptyFilesInTheFolder,
+                            CopyIsByteForByteAndOverwrites,
+                            ReplacePutsTheReplacementInPlaceOfATargetOrOfNone,
+                            ReplaceRefusesAReadOnlyTargetAndLeavesBothFiles, RemoveDeletesAFileReadOnlyOrNot);
+
+}  // namespace chooser::contract

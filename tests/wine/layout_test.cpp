@@ -1,0 +1,210 @@
+// Both windows as created, compared with the programs' own control tables scaled to the density
+// Windows reports: the chooser scales up from its 96 dpi design and never down; Quarnet scales
+// from its 106 dpi design either way. Each control is a child window of its kind, with its
+// caption, where the table puts it, in its font, shown or hidden as the table says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "chooser/win/chooser_layout.h"
+#include "driver.h"
+#include "imeswitch/win/quarnet_layout.h"
+
+namespace {
+
+using namespace driver;
+using common::ControlKind;
+using common::ControlSpec;
+using common::LabelSizing;
+
+// A control that is no row of the table, with the sides of its rectangle that are designed.
+struct ExtraControl {
+  int id;
+  RECT design;  // the right side is not designed: the control sizes itself to its captions
+};
+
+struct Design {
+  const wchar_t* program;
+  const wchar_t* windowClass;
+  const wchar_t* caption;
+  int designDpi;
+  bool scalesDown;
+  SIZE client;
+  std::span<const ControlSpec> controls;
+  int windowFontHeight;
+  std::set<int> textsOfTheirOwn;  // controls whose text the program sets as it starts
+  std::vector<ExtraControl> extras;
+};
+
+const Design kChooser{L"NimbraChooser.exe",      L"TfChooser", chooser::kWindowCaption,
+                      chooser::kDesignDpi,       false,        chooser::kDesignClientSize,
+                      chooser::ChooserControls(), chooser::kWindowFontHeight, {chooser::kLbFileName}, {}};
+const Design kQuarnet{L"Quarnet.exe",
+                      L"TfQuarnet",
+                      imeswitch::kWindowCaption,
+                      imeswitch::kDesignDpi,
+                      true,
+                      imeswitch::kDesignClientSize,
+                      imeswitch::QuarnetControls(),
+                      imeswitch::kWindowFontHeight,
+                      {imeswitch::kLbOsusume, imeswitch::kMmMemo},
+                      {{imeswitch::kTgsQuarnet, imeswitch::kSwitchBounds}}};
+
+struct LayoutCase {
+  const char* name;
+  const Design* design;
+  DWORD dpi;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+std::wstring ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label: return L"Static";
+    case ControlKind::Memo: return L"Edit";
+    default: return L"Button";
+  }
+}
+
+class LayoutTest : public testing::TestWithParam<LayoutCase> {
+ protected:
+  void SetUp() override {
+    const Design& design = *GetParam().design;
+    const std::wstring exe = folder_.Sub(design.program);
+    ASSERT_TRUE(CopyFile(DistDir() + design.program, exe));
+    const ScopedDpi dpi(GetParam().dpi);
+    program_.emplace(Program::Start(exe));
+    window_ = program_->MainWindow(design.windowClass);
+    ASSERT_NE(window_, nullptr);
+  }
+
+  // Design pixels at the density the window was made for, give or take the rounding.
+  int Scaled(int designPixels) const {
+    const Design& design = *GetParam().design;
+    const int dpi = design.scalesDown ? static_cast<int>(GetParam().dpi)
+                                      : std::max(static_cast<int>(GetParam().dpi), design.designDpi);
+    return static_cast<int>(std::lround(designPixels * static_cast<double>(dpi) / design.designDpi));
+  }
+
+  // The left and top of the table's row in the client area: a group box's controls are placed
+  // relative to it.
+  POINT DesignOrigin(const ControlSpec& spec) const {
+    POINT origin{spec.left, spec.top};
+    for (const ControlSpec& parent : GetParam().design->controls) {
+      if (parent.id == spec.parentId) origin = {origin.x + parent.left, origin.y + parent.top};
+    }
+    return origin;
+  }
+
+  // The height of `lines` lines of text in the design's face at this character height.
+  int LinesHigh(int lines, int designFontHeight) const {
+    const common::UniqueFont font(CreateFontW(-Scaled(designFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    const common::ScopedWindowDc screen(nullptr);
+    const common::ScopedSelection selected(screen.get(), font.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen.get(), &metrics);
+    return lines * metrics.tmHeight;
+  }
+
+  void ExpectPlaced(HWND control, POINT designOrigin, std::optional<int> designWidth,
+                    std::optional<int> designHeight) const {
+    const RECT r = RectInParent(control);
+    EXPECT_NEAR(r.left, Scaled(designOrigin.x), 1);
+    EXPECT_NEAR(r.top, Scaled(designOrigin.y), 1);
+    if (designWidth) {
+      EXPECT_NEAR(r.right - r.left, Scaled(*designWidth), 1);
+    }
+    if (designHeight) {
+      EXPECT_NEAR(r.bottom - r.top, Scaled(*designHeight), 1);
+    }
+  }
+
+  void ExpectTableRow(const ControlSpec& spec) const {
+    const Design& design = *GetParam().design;
+    HWND control = FindChildById(window_, spec.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ClassName(control), ClassOf(spec.kind));
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
+    const std::wstring text = Text(control);
+    if (!design.textsOfTheirOwn.contains(spec.id)) {
+      EXPECT_EQ(text, spec.caption);
+    }
+
+    const bool sizedByText = spec.kind == ControlKind::Label && spec.sizing != LabelSizing::Fixed;
+    const bool widthByText = spec.kind == ControlKind::Label && spec.sizing == LabelSizing::FitText;
+    ExpectPlaced(control, DesignOrigin(spec), widthByText ? std::nullopt : std::optional(spec.width),
+                 sizedByText ? std::nullopt : std::optional(spec.height));
+    if (spec.kind == ControlKind::Label && spec.sizing == LabelSizing::FitText) {
+      // One line of the label's font for each line of its text.
+      const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+      const RECT r = RectInParent(control);
+      EXPECT_NEAR(r.bottom - r.top, LinesHigh(lines, spec.font.height ? spec.font.height : design.windowFontHeight), 1);
+    }
+  }
+
+  TempFolder folder_{L"layout"};
+  std::optional<Program> program_;
+  HWND window_ = nullptr;
+};
+
+TEST_P(LayoutTest, TheWindowIsItsControlTableScaled) {
+  const Design& design = *GetParam().design;
+  EXPECT_EQ(Text(window_), design.caption);
+  const SIZE client = ClientSize(window_);
+  EXPECT_NEAR(client.cx, Scaled(design.client.cx), 1);
+  EXPECT_NEAR(client.cy, Scaled(design.client.cy), 1);
+
+  for (const ControlSpec& spec : design.controls) {
+    SCOPED_TRACE(testing::Message() << "control " << spec.id);
+    ExpectTableRow(spec);
+  }
+  for (const ExtraControl& extra : design.extras) {
+    SCOPED_TRACE(testing::Message() << "control " << extra.id);
+    HWND control = FindChildById(window_, extra.id);
+    ASSERT_NE(control, nullptr);
+    ExpectPlaced(control, {extra.design.left, extra.design.top}, std::nullopt, extra.design.bottom - extra.design.top);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, LayoutTest,
+                         testing::Values(LayoutCase{"Chooser72", &kChooser, 72},
+                                         LayoutCase{"Chooser120", &kChooser, 120},
+                                         LayoutCase{"Chooser144", &kChooser, 144},
+                                         LayoutCase{"Quarnet96", &kQuarnet, 96},
+                                         LayoutCase{"Quarnet144", &kQuarnet, 144}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// The chooser's controls keep their places when the window grows; its hidden option group,
+// which then lies wholly inside the client area, stays hidden.
+TEST(ChooserLayout, ControlsStayWhereTheyAreWhenTheWindowGrows) {
+  const TempFolder folder(L"layout");
+  const std::wstring exe = folder.Sub(kChooser.program);
+  ASSERT_TRUE(CopyFile(DistDir() + kChooser.program, exe));
+  Program program = Program::Start(exe);
+  HWND window = program.MainWindow(kChooser.windowClass);
+  ASSERT_NE(window, nullptr);
+  std::vector<RECT> before;
+  for (const ControlSpec& spec : kChooser.controls) before.push_back(RectInParent(FindChildById(window, spec.id)));
+
+  ShowWindow(window, SW_MAXIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return IsZoomed(window) != FALSE; }));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const ControlSpec& spec = kChooser.controls[i];
+    SCOPED_TRACE(testing::Message() << "control " << spec.id);
+    HWND control = FindChildById(window, spec.id);
+    const RECT now = RectInParent(control);
+    EXPECT_TRUE(EqualRect(&now, &before[i]));
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
+  }
+}
+
+}  // namespace

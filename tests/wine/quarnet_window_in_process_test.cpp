@@ -1,0 +1,193 @@
+// Quarnet's real window created in this process over the in-memory registry, for what only a
+// window shows and a separate program cannot make certain: the start-up phase that lasts until
+// the timer's first tick, the switch's click and the switch set from code both reaching the
+// store, and the error box of a failed write. Clicks are sent, not posted, so that no message
+// (the timer's tick included) is handled between them unless the test lets it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "imeswitch/logic/quarnet_texts.h"
+#include "imeswitch/win/quarnet_layout.h"
+#include "imeswitch/win/uQuarnet.h"
+#include "tests/native/fake_registry_accessor.h"
+
+namespace imeswitch {
+namespace {
+
+using stored::Dword;
+
+class QuarnetInProcessTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (window_) DestroyWindow(Window());
+    window_.reset();
+    HandleWaitingMessages();
+  }
+
+  // Creates the window and runs FormCreate, as the program does; no message is handled yet.
+  void Open() {
+    window_.emplace(registry.Factory());
+    ASSERT_TRUE(window_->Create());
+    ShowWindow(Window(), SW_SHOWNORMAL);
+  }
+
+  // Handles this thread's messages until the window's timer has ticked once, which ends the
+  // start-up phase; false when it has not ticked within ten seconds.
+  bool EndStartupPhase() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      MSG message;
+      if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      if (message.message == WM_TIMER && message.hwnd == Window()) return true;
+    }
+    return false;
+  }
+
+  static void HandleWaitingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  HWND Window() const { return window_->Handle(); }
+  HWND Control(int id) const { return driver::FindChildById(Window(), id); }
+
+  // A click in the middle of the control, handled before this returns.
+  void ClickNow(int id) const {
+    const HWND control = Control(id);
+    RECT client;
+    GetClientRect(control, &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+    SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageW(control, WM_LBUTTONUP, 0, middle);
+  }
+
+  bool SwitchOn() const { return driver::IsChecked(Control(kTgsQuarnet)); }
+  std::wstring Recommendation() const { return driver::Text(Control(kLbOsusume)); }
+  std::wstring Memo() const { return driver::Text(Control(kMmMemo)); }
+  stored::StoredValue SwitchHeld() const { return registry.Read(kSwitchKeyPath, kSwitchValueName); }
+
+  // The introduction followed by these lines, as the window adds them.
+  static std::wstring MemoWith(const std::vector<std::wstring>& lines) {
+    std::wstring memo = kIntroduction;
+    for (const std::wstring& line : lines) memo = AppendMemoLine(memo, line);
+    return memo;
+  }
+
+  fakes::FakeRegistry registry;
+
+ private:
+  std::optional<TfQuarnet> window_;
+};
+
+TEST_F(QuarnetInProcessTest, TheSwitchWritesNothingUntilTheTimerTicksAndThenStoresEachToggle) {
+  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
+  Open();
+
+  ClickNow(kTgsQuarnet);
+
+  EXPECT_TRUE(SwitchOn());
+  EXPECT_TRUE(registry.Journal().empty()) << "written during the start-up phase";
+  EXPECT_EQ(Memo(), MemoWith({}));
+  EXPECT_EQ(Recommendation(), kOffCaption);
+
+  ASSERT_TRUE(EndStartupPhase()) << "the timer never ticked";
+  ClickNow(kTgsQuarnet);
+
+  EXPECT_FALSE(SwitchOn());
+  EXPECT_EQ(registry.Journal().size(), 1u);
+  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine}));
+
+  ClickNow(kTgsQuarnet);
+
+  EXPECT_TRUE(SwitchOn());
+  EXPECT_EQ(SwitchHeld(), Dword(1));
+  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine, kSwitchStoredOnLine}));
+  EXPECT_EQ(Recommendation(), kOnCaption);
+}
+
+// The refresh after the button sets the switch to the value another program stored; the switch
+// then fires its click event, as a toggle by the user does, and the value is stored again.
+TEST_F(QuarnetInProcessTest, ASwitchSetByTheRefreshFiresItsClickEvent) {
+  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
+  Open();
+  ASSERT_TRUE(EndStartupPhase());
+  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(2));
+
+  ClickNow(kBtSet);
+
+  EXPECT_TRUE(SwitchOn());
+  EXPECT_EQ(SwitchHeld(), Dword(1));
+  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOnLine}));
+}
+
+// What a user sees of the error box: its owner, caption, texts and icon.
+struct ErrorBox {
+  HWND owner = nullptr;
+  std::wstring caption;
+  std::vector<std::wstring> texts;
+  bool errorIcon = false;
+};
+
+// Waits on another thread for a box of this process, notes what it shows and presses its OK
+// button (or, failing that, closes it, so that the window's thread never stays blocked).
+std::future<std::optional<ErrorBox>> ReadAndDismissTheNextBox() {
+  return std::async(std::launch::async, []() -> std::optional<ErrorBox> {
+    const HWND box = driver::WaitForDialog(GetCurrentProcessId(), nullptr, 10000);
+    if (box == nullptr) return std::nullopt;
+    ErrorBox seen{GetWindow(box, GW_OWNER), driver::Text(box), driver::DialogTexts(box)};
+    const HICON errorIcon = LoadIconW(nullptr, IDI_ERROR);
+    for (const HWND child : driver::Children(box)) {
+      seen.errorIcon |= SendMessageW(child, STM_GETICON, 0, 0) == reinterpret_cast<LRESULT>(errorIcon);
+    }
+    if (!driver::DismissDialog(box, IDOK)) PostMessageW(box, WM_CLOSE, 0, 0);
+    return seen;
+  });
+}
+
+TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesOn) {
+  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
+  registry.FailWritesOf(kSwitchValueName);
+  Open();
+  ASSERT_TRUE(EndStartupPhase());
+  auto box = ReadAndDismissTheNextBox();
+
+  ClickNow(kTgsQuarnet);  // returns once the box has gone
+
+  const std::optional<ErrorBox> seen = box.get();
+  ASSERT_TRUE(seen) << "no box";
+  EXPECT_EQ(seen->owner, Window());
+  EXPECT_EQ(seen->caption, kWindowCaption);
+  EXPECT_EQ(seen->texts, std::vector{FailedWriteMessage(kSwitchValueName) + L"."});
+  EXPECT_TRUE(seen->errorIcon);
+  // The switch as the toggle left it; nothing logged or shown of the store.
+  EXPECT_TRUE(SwitchOn());
+  EXPECT_EQ(SwitchHeld(), Dword(0));
+  EXPECT_EQ(Memo(), MemoWith({}));
+  EXPECT_EQ(Recommendation(), kOffCaption);
+
+  // It goes on: the next refresh sets the switch back to the stored 0, which stores 0.
+  registry.AllowWritesOf(kSwitchValueName);
+  ClickNow(kBtSet);
+
+  EXPECT_FALSE(SwitchOn());
+  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine}));
+}
+
+}  // namespace
+}  // namespace imeswitch
