@@ -37,6 +37,7 @@ inline void DeleteMemoryDc(HDC dc) { DeleteDC(dc); }
 inline void CloseRegistryKey(HKEY key) { RegCloseKey(key); }
 inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
 inline void DestroyOwnedWindow(HWND window) { DestroyWindow(window); }
+inline void FreeLocalMemory(HLOCAL memory) { LocalFree(memory); }
 
 using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
@@ -48,6 +49,10 @@ using UniqueKey = UniqueHandle<HKEY, CloseRegistryKey>;
 // CreateToolhelp32Snapshot): check those before handing them over.
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseKernelHandle>;
 using UniqueWindow = UniqueHandle<HWND, DestroyOwnedWindow>;
+// Memory that a system function allocated for its caller to free with LocalFree (the security
+// descriptors and SID strings of the SDDL functions, say).
+template <typename Pointer>
+using UniqueLocalMemory = UniqueHandle<Pointer, FreeLocalMemory>;
 
 // A window's device context from GetDC, given back with ReleaseDC; null `window` is the screen.
 class ScopedWindowDc {

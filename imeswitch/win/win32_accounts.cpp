@@ -10,9 +10,6 @@
 namespace imeswitch {
 namespace {
 
-inline void FreeLocalText(wchar_t* text) { LocalFree(text); }
-using UniqueLocalText = common::UniqueHandle<wchar_t*, FreeLocalText>;
-
 std::optional<std::wstring> UserOfToken(HANDLE token) {
   DWORD size = 0;
   GetTokenInformation(token, TokenUser, nullptr, 0, &size);
@@ -23,7 +20,7 @@ std::optional<std::wstring> UserOfToken(HANDLE token) {
       !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text)) {
     return std::nullopt;
   }
-  const UniqueLocalText owned(text);
+  const common::UniqueLocalMemory<wchar_t*> owned(text);
   return std::wstring(owned.get());
 }
 

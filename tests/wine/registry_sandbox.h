@@ -107,8 +107,6 @@ class RegistrySandbox {
   static constexpr wchar_t kEveryoneMayRead[] = L"D:P(A;;KR;;;WD)";
   static constexpr wchar_t kEveryoneMayDoAll[] = L"D:P(A;;KA;;;WD)";
 
-  static void FreeDescriptor(PSECURITY_DESCRIPTOR descriptor) { LocalFree(descriptor); }
-
   // Gives the key the access list written in `sddl`.
   static bool SetAccess(std::wstring_view path, const wchar_t* sddl) {
     PSECURITY_DESCRIPTOR made = nullptr;
@@ -116,7 +114,7 @@ class RegistrySandbox {
                                                               nullptr)) {
       return false;
     }
-    const common::UniqueHandle<PSECURITY_DESCRIPTOR, FreeDescriptor> descriptor(made);
+    const common::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor(made);
     const common::UniqueKey key = Open(path, WRITE_DAC);
     return key && RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor.get()) ==
                       ERROR_SUCCESS;
