@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -68,6 +69,7 @@ struct Outcome {
   std::vector<Shown> messages;
   bool shellAsked;  // to start the remapper
   bool closed;
+  bool temporaryLeft = false;  // its removal kept failing
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; }
@@ -77,17 +79,35 @@ const Outcome kOutcomes[] = {
     {"SettingIniMissingIsCreated", [](Chooser& c) { c.files.files.erase(c.Active()); }, true, true, {}, true, true},
     {"ChosenFileMissing", [](Chooser& c) { c.files.files.erase(c.Chosen()); }, false, false,
      {Shown::ChosenNotFound}, false, false},
-    {"ReadOnlySettingIni", [](Chooser& c) { c.files.readOnly.insert(c.Active()); }, false, false,
-     {Shown::CopyError}, false, false},
     {"CopyFailsHalfWay", [](Chooser& c) { c.files.failCopyHalfWay = true; }, false, false,
      {Shown::CopyError}, false, false},
+    // Where the replace cannot happen, a copy over setting.ini in place does what it can.
     {"NoTemporaryFileCopiesInPlace", [](Chooser& c) { c.files.failTemporary = true; }, true, true, {}, true, true},
+    {"SettingIniHeldSharingWritesIsCopiedOverInPlace", [](Chooser& c) { c.files.held[c.Active()] = true; },
+     true, true, {}, true, true},
+    {"SettingIniHeldSharingNothing", [](Chooser& c) { c.files.held[c.Active()] = false; }, false, false,
+     {Shown::CopyError}, false, false},
+    {"ReadOnlySettingIni", [](Chooser& c) { c.files.readOnly.insert(c.Active()); }, false, false,
+     {Shown::CopyError}, false, false},
     {"NoTemporaryFileAndReadOnlySettingIni",
      [](Chooser& c) {
        c.files.failTemporary = true;
        c.files.readOnly.insert(c.Active());
      },
      false, false, {Shown::CopyError}, false, false},
+    // A temporary file left over is removed again after a pause, and given up only in the end.
+    {"TemporaryFileRemovedWhenTriedAgain",
+     [](Chooser& c) {
+       c.files.held[c.Active()] = true;
+       c.files.failingRemovals = 1;
+     },
+     true, true, {}, true, true},
+    {"TemporaryFileThatKeepsRefusingIsLeft",
+     [](Chooser& c) {
+       c.files.failCopyHalfWay = true;
+       c.files.failingRemovals = 1000;
+     },
+     false, false, {Shown::CopyError}, false, false, true},
     {"RemapperMissing", [](Chooser& c) { c.files.files.erase(c.Remapper()); }, true, true,
      {Shown::RemapperNotFound}, false, false},
     // Any failure after the copy is reported as the copy error that names both files.
@@ -112,7 +132,12 @@ TEST_P(ApplyOutcomeTest, LeavesTheFilesPromptMessagesAndWindowAsStated) {
 
   chooser.Click();
 
-  EXPECT_EQ(chooser.files.files, expectedFiles) << "setting.ini, and no temporary file left";
+  const std::vector<std::wstring> left = chooser.files.LeftTemporaries();
+  EXPECT_EQ(left.size(), outcome.temporaryLeft ? 1u : 0u);
+  auto files = chooser.files.files;
+  for (const std::wstring& temporary : left) files.erase(temporary);
+  EXPECT_EQ(files, expectedFiles) << "setting.ini";
+  EXPECT_EQ(chooser.files.waits, std::max(chooser.files.removals - 1, 0)) << "a pause before each retry";
   EXPECT_EQ(chooser.view.prompt, outcome.successPrompt ? kSuccessPrompt : kInitialPrompt);
   std::vector<std::wstring> expectedMessages;
   for (const Shown message : outcome.messages) expectedMessages.push_back(TextOf(message, chooser));

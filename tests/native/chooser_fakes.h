@@ -165,15 +165,19 @@ inline FileSystemError Failure(const char* what) {
   return FileSystemError(std::make_error_code(std::errc::io_error), what);
 }
 
-// Files and folders in memory, with switches for the ways a copy can fail.
+// Files, folders and links in memory, with switches for the ways a copy can fail.
 class FakeFileSystem : public FileSystem {
  public:
-  bool FileExists(const std::wstring& path) const override { return files.contains(path); }
+  bool FileExists(const std::wstring& path) const override {
+    const auto link = links.find(path);
+    return files.contains(link != links.end() ? link->second : path);
+  }
 
   std::wstring MakeTemporaryFile(const std::wstring& folder) override {
     if (failTemporary || !folders.contains(folder)) throw Failure("no temporary file");
-    const std::wstring path = folder + L"~nim" + std::to_wstring(++temporaries) + L".tmp";
+    const std::wstring path = folder + L"~nim" + std::to_wstring(temporaries.size() + 1) + L".tmp";
     files[path] = "";
+    temporaries.push_back(path);
     return path;
   }
 
@@ -183,6 +187,7 @@ class FakeFileSystem : public FileSystem {
       throw Failure("copy: missing path");
     }
     if (readOnly.contains(target)) throw Failure("copy: read-only target");
+    if (held.contains(target) && !held.at(target)) throw Failure("copy: target held, no writing shared");
     if (failCopyHalfWay) {
       files[target] = files[source].substr(0, files[source].size() / 2);
       throw Failure("copy: disk full");
@@ -196,25 +201,47 @@ class FakeFileSystem : public FileSystem {
       throw Failure("replace: missing path");
     }
     if (readOnly.contains(target)) throw Failure("replace: read-only target");
+    if (held.contains(target)) throw Failure("replace: target held");
     files[target] = files[replacement];
     files.erase(replacement);
   }
 
   void Remove(const std::wstring& path) override {
+    ++removals;
+    if (failingRemovals > 0) {
+      --failingRemovals;
+      throw Failure("remove: held for a moment");
+    }
     if (files.erase(path) == 0) throw Failure("remove: no such file");
     readOnly.erase(path);
   }
 
-  void WaitBeforeRetry() override {}
+  void WaitBeforeRetry() override { ++waits; }
+
+  // The temporary files that are still there.
+  std::vector<std::wstring> LeftTemporaries() const {
+    std::vector<std::wstring> left;
+    for (const std::wstring& path : temporaries) {
+      if (files.contains(path)) left.push_back(path);
+    }
+    return left;
+  }
 
   std::map<std::wstring, std::string> files;  // by full path
   std::set<std::wstring> folders;             // full paths with their trailing separator
+  std::map<std::wstring, std::wstring> links;  // a link's path and the path it leads to
   std::set<std::wstring> readOnly;
+  // Files that another program holds open: whether it lets others write them meanwhile. No
+  // holder lets a file be replaced.
+  std::map<std::wstring, bool> held;
   bool failTemporary = false;
   bool failCopyHalfWay = false;
-  int temporaries = 0;
+  int failingRemovals = 0;  // how many of the next removals fail
+  std::vector<std::wstring> temporaries;  // every one made
   std::vector<std::pair<std::wstring, std::wstring>> copies;
   std::vector<std::pair<std::wstring, std::wstring>> replaces;
+  int removals = 0;  // attempts, failed ones included
+  int waits = 0;
 };
 
 }  // namespace chooser::fakes

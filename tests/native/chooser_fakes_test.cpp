@@ -41,6 +41,14 @@ class FakeFilesEnvironment {
   void PlantFile(const std::wstring& path, const std::string& bytes) { files_.files[path] = bytes; }
   void PlantFolder(const std::wstring& path) { files_.folders.insert(path + L"\\"); }
   void MakeReadOnly(const std::wstring& path) { files_.readOnly.insert(path); }
+  bool PlantLink(const std::wstring& path, const std::wstring& target) {
+    files_.links[path] = target;
+    return true;
+  }
+  void Hold(const std::wstring& path, Sharing sharing) {
+    files_.held[path] = sharing == Sharing::ReadingAndWriting;
+  }
+  void LetGo() { files_.held.clear(); }
   std::optional<std::string> Contents(const std::wstring& path) const {
     const auto found = files_.files.find(path);
     if (found == files_.files.end()) return std::nullopt;

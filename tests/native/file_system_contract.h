@@ -8,6 +8,8 @@
 //   std::wstring Folder() const;                          an empty folder, with its separator
 //   void PlantFile(path, const std::string& bytes);  void PlantFolder(path);
 //   void MakeReadOnly(path);
+//   bool PlantLink(path, target);   a symbolic link; false where the platform makes none
+//   void Hold(path, Sharing);       the file opened as another program would, until LetGo()
 //   std::optional<std::string> Contents(path) const;     none when there is no such file
 //   std::vector<std::wstring> FileNames() const;         the files in Folder(), sorted
 #include <gtest/gtest.h>
@@ -25,6 +27,9 @@ namespace chooser::contract {
 inline constexpr char kNewByteArray[] = "[new]\r\nkey=\xE3\x81\x8B\r\n\0end\n";
 inline const std::string kNewBytes(kNewByteArray, sizeof kNewByteArray - 1);
 inline const std::string kOldBytes = "[old]\r\nkeep=me\r\n";
+
+// What another program that holds a file open lets others do with it meanwhile.
+enum class Sharing { Nothing, ReadingAndWriting };
 
 template <typename Files>
 class FileSystemContract : public ::testing::Test {
@@ -45,6 +50,20 @@ TYPED_TEST_P(FileSystemContract, OnlyAFileExists) {
   EXPECT_FALSE(this->files().FileExists(this->Path(L"folder.ini")));
   EXPECT_FALSE(this->files().FileExists(this->Path(L"missing.ini")));
   EXPECT_FALSE(this->files().FileExists(this->Path(L"missing\\file.ini")));
+}
+
+TYPED_TEST_P(FileSystemContract, ExistenceFollowsLinks) {
+  this->env.PlantFile(this->Path(L"file.ini"), kOldBytes);
+  this->env.PlantFolder(this->Path(L"folder"));
+  if (!this->env.PlantLink(this->Path(L"to file.ini"), this->Path(L"file.ini"))) {
+    GTEST_SKIP() << "no symbolic link can be made here";
+  }
+  ASSERT_TRUE(this->env.PlantLink(this->Path(L"to folder.ini"), this->Path(L"folder")));
+  ASSERT_TRUE(this->env.PlantLink(this->Path(L"dangling.ini"), this->Path(L"missing.ini")));
+
+  EXPECT_TRUE(this->files().FileExists(this->Path(L"to file.ini")));
+  EXPECT_FALSE(this->files().FileExists(this->Path(L"to folder.ini")));
+  EXPECT_FALSE(this->files().FileExists(this->Path(L"dangling.ini")));
 }
 
 TYPED_TEST_P(FileSystemContract, TemporaryFilesAreNewEmptyFilesInTheFolder) {
@@ -84,16 +103,42 @@ TYPED_TEST_P(FileSystemContract, ReplacePutsTheReplacementInPlaceOfATargetOrOfNo
   EXPECT_EQ(this->env.FileNames(), std::vector<std::wstring>{L"target.ini"}) << "the replacements are gone";
 }
 
-TYPED_TEST_P(FileSystemContract, ReplaceRefusesAReadOnlyTargetAndLeavesBothFiles) {
+TYPED_TEST_P(FileSystemContract, CopyAndReplaceRefuseAReadOnlyTargetAndLeaveBothFiles) {
   this->env.PlantFile(this->Path(L"target.ini"), kOldBytes);
   this->env.MakeReadOnly(this->Path(L"target.ini"));
   this->env.PlantFile(this->Path(L"new.tmp"), kNewBytes);
 
+  EXPECT_THROW(this->files().Copy(this->Path(L"new.tmp"), this->Path(L"target.ini")), FileSystemError);
   EXPECT_THROW(this->files().Replace(this->Path(L"target.ini"), this->Path(L"new.tmp")), FileSystemError);
   EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kOldBytes);
   EXPECT_EQ(this->env.Contents(this->Path(L"new.tmp")), kNewBytes);
   EXPECT_THROW(this->files().Replace(this->Path(L"missing\\target.ini"), this->Path(L"new.tmp")),
                FileSystemError);
+}
+
+// A program that holds a file open (the remapper its setting.ini, say) lets a copy over it
+// through only when it shares writing, and a replace never.
+TYPED_TEST_P(FileSystemContract, AHeldFileExistsTakesACopyOnlyWhenItsHolderSharesWritingAndIsNotReplaced) {
+  const std::wstring shared = this->Path(L"shared.ini");
+  const std::wstring exclusive = this->Path(L"exclusive.ini");
+  const std::wstring replacement = this->Path(L"new.tmp");
+  this->env.PlantFile(shared, kOldBytes);
+  this->env.PlantFile(exclusive, kOldBytes);
+  this->env.PlantFile(replacement, kNewBytes);
+  this->env.Hold(shared, Sharing::ReadingAndWriting);
+  this->env.Hold(exclusive, Sharing::Nothing);
+
+  for (const std::wstring& held : {shared, exclusive}) {
+    EXPECT_TRUE(this->files().FileExists(held));
+    EXPECT_THROW(this->files().Replace(held, replacement), FileSystemError);
+  }
+  EXPECT_THROW(this->files().Copy(replacement, exclusive), FileSystemError);
+  this->files().Copy(replacement, shared);
+  this->env.LetGo();
+
+  EXPECT_EQ(this->env.Contents(shared), kNewBytes);
+  EXPECT_EQ(this->env.Contents(exclusive), kOldBytes);
+  EXPECT_EQ(this->env.Contents(replacement), kNewBytes);
 }
 
 TYPED_TEST_P(FileSystemContract, RemoveDeletesAFileReadOnlyOrNot) {
@@ -107,9 +152,11 @@ TYPED_TEST_P(FileSystemContract, RemoveDeletesAFileReadOnlyOrNot) {
   EXPECT_THROW(this->files().Remove(this->Path(L"missing.tmp")), FileSystemError);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, OnlyAFileExists, TemporaryFilesAreNewEmptyFilesInTheFolder,
-                            CopyIsByteForByteAndOverwrites,
+REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, OnlyAFileExists, ExistenceFollowsLinks,
+                            TemporaryFilesAreNewEmptyFilesInTheFolder, CopyIsByteForByteAndOverwrites,
                             ReplacePutsTheReplacementInPlaceOfATargetOrOfNone,
-                            ReplaceRefusesAReadOnlyTargetAndLeavesBothFiles, RemoveDeletesAFileReadOnlyOrNot);
+                            CopyAndReplaceRefuseAReadOnlyTargetAndLeaveBothFiles,
+                            AHeldFileExistsTakesACopyOnlyWhenItsHolderSharesWritingAndIsNotReplaced,
+                            RemoveDeletesAFileReadOnlyOrNot);
 
 }  // namespace chooser::contract

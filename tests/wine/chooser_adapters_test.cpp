@@ -1,8 +1,9 @@
 // The chooser's Win32 adapters against the real platform, in scratch folders whose paths have
 // a space and Japanese characters: the contracts that the logic tests' fakes keep too, and what
-// only the real platform shows (the profile functions' reading of odd files, files held by
-// another program, a copy of ten megabytes, the shell starting a real program).
+// only the real platform shows (the profile functions' reading of odd files, a copy of ten
+// megabytes, the access control a replaced file keeps, the shell starting a real program).
 #include <windows.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "chooser/win/chooser_adapters.h"
 #include "driver.h"
+#include "imeswitch/win/win32_accounts.h"
 #include "tests/native/file_system_contract.h"
 #include "tests/native/ini_store_contract.h"
 
@@ -159,6 +161,21 @@ class Win32FilesEnvironment {
   void MakeReadOnly(const std::wstring& path) {
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
   }
+  // Wine's CreateSymbolicLinkW makes no link and reports success all the same.
+  bool PlantLink(const std::wstring& path, const std::wstring& target) {
+    const DWORD kind = driver::FolderExists(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    return CreateSymbolicLinkW(path.c_str(), target.c_str(),
+                               kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+           GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  void Hold(const std::wstring& path, Sharing sharing) {
+    const DWORD share = sharing == Sharing::ReadingAndWriting ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    held_.emplace_back(file);
+  }
+  void LetGo() { held_.clear(); }
   std::optional<std::string> Contents(const std::wstring& path) const {
     if (!driver::FileExists(path)) return std::nullopt;
     return driver::ReadFileBytes(path);
@@ -168,6 +185,7 @@ class Win32FilesEnvironment {
  private:
   TempFolder folder_{L"user 親指"};
   Win32FileSystem files_;
+  std::vector<common::UniqueKernelHandle> held_;  // before the folder goes
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32FileSystem, FileSystemContract, Win32FilesEnvironment);
@@ -199,17 +217,43 @@ TEST_F(AtomicCopyTest, AnEmptyFileAndOneOfTenMegabytesArriveByteForByte) {
   }
 }
 
-TEST_F(AtomicCopyTest, ATargetHeldByAnotherProgramIsLeftWholeUntilItLetsGo) {
-  common::UniqueKernelHandle held(CreateFileW(Active().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-  EXPECT_THROW(Copy(), FileSystemError);
-  EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
-  held.reset();
-  EXPECT_EQ(env_.Contents(Active()), kOld);
+// The file's access control list in the security descriptor string format; empty if unread.
+std::wstring AccessControlOf(const std::wstring& path) {
+  DWORD size = 0;
+  GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<BYTE> descriptor(size);
+  wchar_t* text = nullptr;
+  if (size == 0 || !GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size) ||
+      !ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                            DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return L"";
+  }
+  const common::UniqueLocalMemory<wchar_t*> owned(text);
+  return owned.get();
+}
+
+// Gives the file the access control list written in `sddl`.
+bool SetAccessControl(const std::wstring& path, const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR made = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &made, nullptr)) return false;
+  const common::UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor(made);
+  return SetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.get()) != FALSE;
+}
+
+// The new file comes in by a rename, which would bring the temporary file's own access control.
+TEST_F(AtomicCopyTest, TheNewSettingIniKeepsTheAccessControlOfTheOldOne) {
+  // The system and this user only, nothing inherited.
+  const std::optional<std::wstring> user = imeswitch::Win32AccountProbe().OwnUser();
+  ASSERT_TRUE(user);
+  ASSERT_TRUE(SetAccessControl(Active(), (L"D:P(A;;FA;;;SY)(A;;FA;;;" + *user + L")").c_str()));
+  const std::wstring restricted = AccessControlOf(Active());
+  ASSERT_NE(restricted, AccessControlOf(Chosen())) << "the platform keeps no access control of its own here";
 
   Copy();
+
   EXPECT_EQ(env_.Contents(Active()), chosen_);
+  EXPECT_EQ(AccessControlOf(Active()), restricted) << driver::ToUtf8(AccessControlOf(Active()));
+  EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
 }
 
 // The copy of a read-only file is read-only too; it goes all the same.
