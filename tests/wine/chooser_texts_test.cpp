@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "chooser/logic/apply_setting.h"
 #include "chooser/logic/chooser_texts.h"
@@ -41,9 +42,20 @@ TEST(ChooserTexts, Messages) {
   EXPECT_EQ(std::wstring(kLaunchFailureCaption), L"エラー");
 }
 
+// The messages' title is the program file's name with every character after the first in
+// lower case, by the platform's rules for every script, not only A to Z.
 TEST(ChooserTexts, WindowCaptionAndTheTitleOfItsMessages) {
   EXPECT_EQ(std::wstring(kWindowCaption), L"Nimbra 親指シフトかんたん設定");
-  EXPECT_EQ(common::DefaultTitleOf(L"C:\\Tools\\NimbraChooser.exe"), L"Nimbrachooser");
+  const std::pair<const wchar_t*, const wchar_t*> kTitleOfPath[] = {
+      {L"C:\\Tools\\NimbraChooser.exe", L"Nimbrachooser"},
+      {L"C:\\Tools\\ÄRGER.exe", L"Ärger"},
+      {L"C:\\Tools\\ÉCOLE.ÉTÉ.exe", L"École"},
+      {L"C:\\Tools\\ＮＩＭＢＲＡ.exe", L"Ｎｉｍｂｒａ"},
+      {L"C:\\Tools\\ΣΟΦΙΑ.exe", L"Σοφια"},
+  };
+  for (const auto& [path, title] : kTitleOfPath) {
+    EXPECT_EQ(common::DefaultTitleOf(path), title) << driver::ToUtf8(path);
+  }
 }
 
 TEST(ChooserTexts, HelpPageAddressIsHttpsOnTheBuildHostWithTheFixedPath) {
