@@ -12,56 +12,49 @@ constexpr std::uint32_t kShell = 1200;
 const std::wstring kStandardUser = L"S-1-5-21-1111-2222-3333-1001";
 const std::wstring kAdministrator = L"S-1-5-21-1111-2222-3333-500";
 
-// Accounts as a table: which process runs as whom; an unreadable one is missing.
-class FakeAccounts : public AccountProbe {
- public:
-  std::optional<std::uint32_t> ShellProcessId() const override { return shell; }
-  std::optional<std::wstring> UserOfProcess(std::uint32_t processId) const override {
-    const auto user = users.find(processId);
-    if (user == users.end()) return std::nullopt;
-    return user->second;
-  }
-  std::optional<std::wstring> OwnUser() const override { return own; }
-
+// The accounts as a table: the shell's process, who runs each process (one missing from the
+// table cannot be read) and who runs Quarnet.
+struct Accounts {
   std::optional<std::uint32_t> shell;
   std::map<std::uint32_t, std::wstring> users;
   std::optional<std::wstring> own;
+};
+
+class FakeAccountProbe : public AccountProbe {
+ public:
+  explicit FakeAccountProbe(const Accounts& accounts) : accounts_(accounts) {}
+  std::optional<std::uint32_t> ShellProcessId() const override { return accounts_.shell; }
+  std::optional<std::wstring> UserOfProcess(std::uint32_t processId) const override {
+    const auto user = accounts_.users.find(processId);
+    if (user == accounts_.users.end()) return std::nullopt;
+    return user->second;
+  }
+  std::optional<std::wstring> OwnUser() const override { return accounts_.own; }
+
+ private:
+  const Accounts& accounts_;
 };
 
 struct HiveCase {
   const char* name;
-  std::optional<std::uint32_t> shell;
-  std::map<std::uint32_t, std::wstring> users;
-  std::optional<std::wstring> own;
-  SettingsHive expected;
+  Accounts accounts;
+  std::wstring hiveUser;  // empty: HKEY_CURRENT_USER
 };
 
 const HiveCase kCases[] = {
-    {"SameAccountUsesCurrentUser", kShell, {{kShell, kAdministrator}}, kAdministrator, {}},
-    {"OtherAccountUsesItsHive", kShell, {{kShell, kStandardUser}}, kAdministrator, {kStandardUser}},
-    {"NoShellKeepsCurrentUser", std::nullopt, {}, kAdministrator, {}},
-    {"UnreadableShellTokenKeepsCurrentUser", kShell, {}, kAdministrator, {}},
-    {"UnreadableOwnTokenUsesTheDesktopUsersHive", kShell, {{kShell, kStandardUser}}, std::nullopt,
-     {kStandardUser}},
+    {"the same account", {kShell, {{kShell, kAdministrator}}, kAdministrator}, L""},
+    {"another account", {kShell, {{kShell, kStandardUser}}, kAdministrator}, kStandardUser},
+    {"no shell", {std::nullopt, {}, kAdministrator}, L""},
+    {"the shell's token unreadable", {kShell, {}, kAdministrator}, L""},
+    {"its own token unreadable", {kShell, {{kShell, kStandardUser}}, std::nullopt}, kStandardUser},
 };
 
-void PrintTo(const HiveCase& c, std::ostream* out) { *out << c.name; }
-
-class SettingsHiveTest : public testing::TestWithParam<HiveCase> {};
-
-TEST_P(SettingsHiveTest, FollowsTheDesktopsUser) {
-  const HiveCase& c = GetParam();
-  FakeAccounts accounts;
-  accounts.shell = c.shell;
-  accounts.users = c.users;
-  accounts.own = c.own;
-  EXPECT_EQ(DesktopUsersHive(accounts).otherUser, c.expected.otherUser);
+TEST(DesktopUsersHive, IsTheShellUsersHiveUnlessThatIsQuarnetsOwnOrUnknown) {
+  for (const HiveCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DesktopUsersHive(FakeAccountProbe(c.accounts)).otherUser, c.hiveUser);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Accounts, SettingsHiveTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HiveCase>& info) {
-                           return std::string(info.param.name);
-                         });
 
 }  // namespace
 }  // namespace imeswitch
