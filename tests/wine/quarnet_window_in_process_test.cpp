@@ -1,8 +1,9 @@
 // Quarnet's real window created in this process over the in-memory registry, for what only a
 // window shows and a separate program cannot make certain: the start-up phase that lasts until
 // the timer's first tick, the switch's click and the switch set from code both reaching the
-// store, and the error box of a failed write. Clicks are sent, not posted, so that no message
-// (the timer's tick included) is handled between them unless the test lets it.
+// store, the error box of a failed write, and the log's edit control past its default length.
+// Clicks and typing are sent, not posted, so that no message (the timer's tick included) is
+// handled between them unless the test lets it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,27 @@ TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesO
 
   EXPECT_FALSE(SwitchOn());
   EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine}));
+}
+
+// An edit control refuses typing past its default limit (30,000 characters under Wine, 32,767 on
+// Windows). The log takes it, and a new line goes in at its end, wherever the user typed.
+TEST_F(QuarnetInProcessTest, TheLogTakesTypingPastAnEditControlsDefaultLengthAndAddsLinesAtItsEnd) {
+  Open();
+  const HWND edit = Control(kMmMemo);
+  std::wstring log;
+  while (log.size() <= 30000) log += L"a line of the log\r\n";
+  ASSERT_TRUE(SetWindowTextW(edit, log.c_str()));
+  SendMessageW(edit, EM_SETSEL, 0, 0);
+
+  const std::wstring typed = L"ZZ";
+  for (const wchar_t key : typed) SendMessageW(edit, WM_CHAR, key, 0);
+  ASSERT_TRUE(Memo() == typed + log) << "typing refused at " << Memo().size() << " characters";
+
+  ClickNow(kBtSet);
+
+  const std::wstring memo = Memo();
+  EXPECT_TRUE(memo == AppendMemoLine(typed + log, kNotConfiguredLine))
+      << "begins " << driver::ToUtf8(memo.substr(0, 40)) << ", ends " << driver::ToUtf8(memo.substr(memo.size() - 40));
 }
 
 }  // namespace
