@@ -1,19 +1,29 @@
 // NimbraChooser started from a program folder of its own and driven through its window: what it
 // shows at start, its radio buttons, the ways of closing it, the saved choices file it reads and
-// leaves, and the keyboard.
+// leaves, and the keyboard and the tab stops.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
+#include <vector>
 
 #include "chooser_fixture.h"
 
 namespace chooser_tests {
 namespace {
 
+using chooser::RadioId;
+using chooser::kBtEnd;
+using chooser::kBtStart;
+using chooser::kButton1;
 using chooser::kChoiceCounts;
+using chooser::kGbIME;
+using chooser::kGbOyayubi;
+using chooser::kGroupBox2;
+using chooser::kGroupBox4;
 using chooser::kFirstChoices;
 using chooser::kGroupCount;
 using chooser::SettingFileName;
@@ -27,6 +37,19 @@ class ChooserWindowTest : public ChooserTest {
         EXPECT_EQ(IsChecked(Radio(group, choice)), choice == selection[group - 1])
             << "group " << group << ", choice " << choice;
       }
+    }
+  }
+  // Presses each key in turn; after each, the focus must be where the step says.
+  struct KeyStep {
+    const wchar_t* key;
+    int focused;  // control id
+  };
+  void Walk(std::initializer_list<KeyStep> steps) const {
+    for (const KeyStep& step : steps) {
+      ASSERT_TRUE(PressKeys(window_, {step.key}));
+      ASSERT_TRUE(HasFocus(Control(step.focused)))
+          << ToUtf8(step.key) << " should reach control " << step.focused << ", reached "
+          << GetDlgCtrlID(FocusedWindow(window_));
     }
   }
   // The hint window that serves the radio buttons; it stays hidden until a hint shows.
@@ -135,28 +158,85 @@ TEST_F(ChooserWindowTest, AReadOnlySavedChoicesFileIsLeftAsItWasAndTheWindowStil
   EXPECT_EQ(ReadFileBytes(Ini()), before);
 }
 
-TEST_F(ChooserWindowTest, TabMovesTheFocusWithoutSelectingAndArrowsSelectWithinAGroup) {
+// ---- The keyboard ----------------------------------------------------------------------
+
+// Tab goes round the tab stops and never selects; Ctrl+Tab does nothing. The arrow keys go round
+// the controls that share the focused one's parent, tab stops or not, the hidden group passed
+// by: at window level the push buttons and group boxes, selecting nothing, and in a group box
+// its radio buttons, selecting the choice they land on.
+TEST_F(ChooserWindowTest, TabAndTheArrowKeysMoveTheFocusAsDesigned) {
   Start();
   ASSERT_TRUE(HasFocus(Radio(1, 1)));
-  PressKeys(window_, {L"Tab"});
-  EXPECT_TRUE(HasFocus(Radio(1, 2)));
-  PressKeys(window_, {L"Tab"});
-  EXPECT_TRUE(HasFocus(Control(chooser::kBtStart)));
-  PressKeys(window_, {L"Tab", L"Tab"});
-  EXPECT_TRUE(HasFocus(Radio(2, 1)));
+  ASSERT_NO_FATAL_FAILURE(Walk({
+      {L"Shift+Tab", kButton1},  // back from the first tab stop to the last
+      {L"Tab", RadioId(1, 1)},
+      {L"Ctrl+Tab", RadioId(1, 1)},
+      {L"Ctrl+Shift+Tab", RadioId(1, 1)},
+      {L"Tab", RadioId(1, 2)},  // an unchecked tab stop
+      {L"Tab", kBtStart},
+      {L"Right", kBtEnd},
+      {L"Down", kGbIME},
+      {L"Shift+Tab", kBtEnd},  // from a group box back from its place in the tab order
+      {L"Right", kGbIME},
+      {L"Tab", RadioId(2, 1)},  // and on into it
+      {L"Shift+Tab", kBtEnd},
+      {L"Left", kBtStart},
+      {L"Up", kGbOyayubi},
+      {L"Left", kButton1},  // round the end
+      {L"Left", kGroupBox4},
+      {L"Left", kGroupBox2},  // the hidden group passed by
+      {L"Right", kGroupBox4},
+      {L"Shift+Tab", RadioId(5, 3)},  // the last tab stop before the group box's radio buttons
+  }));
+  ExpectChecked(kFirstChoices);
   EXPECT_EQ(FileName(), SettingFileName(kFirstChoices)) << "moving the focus selected a choice";
 
-  PressKeys(window_, {L"Down"});
-  EXPECT_TRUE(HasFocus(Radio(2, 2)));
-  EXPECT_TRUE(ShowsNameOf({1, 2, 1, 1, 1, 1, 1})) << ToUtf8(FileName());
+  // In the group of the three thumb-key choices, from its third choice.
+  constexpr int kGroup = 5;
+  struct Landing {
+    const wchar_t* key;
+    int choice;
+  };
+  const Landing landings[] = {{L"Up", 2}, {L"Down", 3}, {L"Right", 1}, {L"Left", 3}};
+  Selection selection = kFirstChoices;
+  for (const Landing& landing : landings) {
+    SCOPED_TRACE(ToUtf8(landing.key));
+    ASSERT_TRUE(PressKeys(window_, {landing.key}));
+    selection[kGroup - 1] = landing.choice;
+    EXPECT_TRUE(HasFocus(Radio(kGroup, landing.choice)));
+    EXPECT_TRUE(ShowsNameOf(selection)) << ToUtf8(FileName());
+    ExpectChecked(selection);
+  }
+}
 
-  // Once a group's choice has changed, Tab reaches only its checked button.
-  PressKeys(window_, {L"Shift+Tab"});
-  EXPECT_TRUE(HasFocus(Control(chooser::kBtEnd)));
-  PressKeys(window_, {L"Tab"});
-  EXPECT_TRUE(HasFocus(Radio(2, 2)));
-  PressKeys(window_, {L"Shift+Tab", L"Shift+Tab", L"Shift+Tab", L"Shift+Tab", L"Shift+Tab"});
-  EXPECT_TRUE(HasFocus(Control(chooser::kButton1))) << "Shift+Tab from the first tab stop wraps to the last";
+// A radio button becomes a tab stop when it is checked and stops being one when it is
+// unchecked; one whose state does not change keeps its tab stop.
+TEST_F(ChooserWindowTest, TabStopsFollowEachRadioButtonsOwnChanges) {
+  struct Change {
+    const char* what;
+    int group;
+    int choice;
+    std::vector<int> tabStops;  // of the group's choices, after the click
+  };
+  const Change changes[] = {
+      {"the checked choice of a group never changed", 7, 1, {1, 2}},
+      {"choice 1 to 3: choice 2 never changed", 5, 3, {2, 3}},
+      {"back to choice 1", 5, 1, {1, 2}},
+      {"choice 1 to 2", 2, 2, {2}},
+  };
+  Start();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    // Sent, not posted: the tab stops are read once the click has been handled.
+    SendMessageW(Radio(change.group, change.choice), BM_CLICK, 0, 0);
+    std::vector<int> tabStops;
+    for (int choice = 1; choice <= kChoiceCounts[change.group - 1]; ++choice) {
+      if (GetWindowLongW(Radio(change.group, choice), GWL_STYLE) & WS_TABSTOP) tabStops.push_back(choice);
+    }
+    EXPECT_EQ(tabStops, change.tabStops);
+  }
+  ASSERT_TRUE(HasFocus(Radio(2, 2)));
+  ASSERT_NO_FATAL_FAILURE(Walk({{L"Shift+Tab", kBtEnd}, {L"Tab", RadioId(2, 2)}, {L"Tab", RadioId(3, 1)}}));
 }
 
 }  // namespace
