@@ -1,7 +1,8 @@
 // Both windows as created, compared with the programs' own control tables scaled to the density
 // Windows reports: the chooser scales up from its 96 dpi design and never down; Quarnet scales
-// from its 106 dpi design either way. Each control is a child window of its kind, with its
-// caption, where the table puts it, in its font, shown or hidden as the table says.
+// from its 106 dpi design either way. Each control is a child window of the window, of its
+// kind, with its caption, where the table puts it, in its font, shown or hidden as the table
+// says, and what shows of a control in a group box stays inside the box's frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +74,23 @@ std::wstring ClassOf(ControlKind kind) {
   }
 }
 
+// What shows of a control, in its parent's client coordinates: its rectangle, cut to its window
+// region when it has one.
+RECT VisiblePart(HWND control) {
+  RECT rect = RectInParent(control);
+  RECT region;
+  if (GetWindowRgnBox(control, &region) != ERROR) {
+    OffsetRect(&region, rect.left, rect.top);
+    IntersectRect(&rect, &rect, &region);
+  }
+  return rect;
+}
+
+bool Encloses(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 class LayoutTest : public testing::TestWithParam<LayoutCase> {
  protected:
   void SetUp() override {
@@ -132,6 +150,7 @@ class LayoutTest : public testing::TestWithParam<LayoutCase> {
     const Design& design = *GetParam().design;
     HWND control = FindChildById(window_, spec.id);
     ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetParent(control), window_) << "a child of the window, also in a group box";
     EXPECT_EQ(ClassName(control), ClassOf(spec.kind));
     EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
     const std::wstring text = Text(control);
@@ -148,6 +167,12 @@ class LayoutTest : public testing::TestWithParam<LayoutCase> {
       const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
       const RECT r = RectInParent(control);
       EXPECT_NEAR(r.bottom - r.top, LinesHigh(lines, spec.font.height ? spec.font.height : design.windowFontHeight), 1);
+    }
+    if (spec.parentId != 0 && spec.visible) {
+      // Cut at the inside of the box's frame where it reaches past it.
+      RECT inside = RectInParent(FindChildById(window_, spec.parentId));
+      InflateRect(&inside, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+      EXPECT_TRUE(Encloses(inside, VisiblePart(control))) << "what shows of it passes the group box's frame";
     }
   }
 
