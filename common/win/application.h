@@ -10,8 +10,9 @@
 namespace common {
 
 // The life of a program with one window: DLLs from System32 only, before anything else is
-// loaded; COM on the GUI thread (the shell calls want it), the common controls, the window created hidden and then shown as the program was started,
-// and the message loop until the window closes. Returns the program's exit code.
+// loaded; COM on the GUI thread (the shell calls want it), the common controls, the window
+// created hidden and then shown as the program was started, and the message loop until the
+// window closes. Returns the program's exit code.
 template <typename Window>
 int RunApplication(int startShowCommand) {
   RestrictDllSearchToSystem();
