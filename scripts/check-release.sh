@@ -1,7 +1,9 @@
 #!/bin/bash
 # Checks the release programs in dist/win32 and dist/win64:
 #   - the exe type per `file`: PE32 GUI Intel 80386 (win32), PE32+ GUI x86-64 (win64);
-#   - it imports only DLLs that come with Windows (no libstdc++, libgcc, libwinpthread ...);
+#   - it imports only DLLs on Windows' KnownDLLs list from Vista to 11, which Windows always
+#     takes from System32 (no libstdc++, libgcc, libwinpthread, and no comctl32, uxtheme or
+#     oleacc either: a copy beside the program would be loaded in their place);
 #   - its resources: a manifest, a VERSIONINFO, an icon group MAINICON with a 32 x 32 image;
 #   - win32 exes are under 400 KB.
 # Prints "PASS ..." or "FAIL ..." per check and ends with "release checks: N passed, M failed".
@@ -13,9 +15,9 @@ source "$(dirname "$0")/common.sh" && script_start || exit 1
 dist=${DIST_DIR:-$root/dist}
 programs=(NimbraChooser.exe Quarnet.exe)
 max_i686_bytes=$((400 * 1024))
-# DLLs that every Windows from Vista on has; compared in lower case.
-system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll comctl32.dll comdlg32.dll shell32.dll shlwapi.dll
-  ole32.dll oleaut32.dll oleacc.dll msvcrt.dll uxtheme.dll version.dll imm32.dll dwmapi.dll winmm.dll psapi.dll "
+# DLLs on the KnownDLLs list of every Windows from Vista to 11; compared in lower case.
+system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll comdlg32.dll shell32.dll shlwapi.dll
+  ole32.dll oleaut32.dll msvcrt.dll imm32.dll rpcrt4.dll "
 
 passed=0
 failed=0
@@ -50,9 +52,9 @@ check_exe() {
   if [ -z "$dlls" ]; then
     fail "$name: imports: none found"
   elif [ ${#bad[@]} -eq 0 ]; then
-    pass "$name: imports only system DLLs: $(paste -sd' ' <<<"$dlls")"
+    pass "$name: imports only KnownDLLs: $(paste -sd' ' <<<"$dlls")"
   else
-    fail "$name: imports non-system DLLs: ${bad[*]}"
+    fail "$name: imports DLLs outside KnownDLLs: ${bad[*]}"
   fi
 
   local rc

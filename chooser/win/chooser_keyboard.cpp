@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "chooser/win/chooser_layout.h"
+#include "common/win/system_functions.h"
 
 namespace chooser {
 namespace {
@@ -42,12 +43,14 @@ LRESULT CALLBACK CountFocusArrivals(HWND radio, UINT message, WPARAM wParam, LPA
   if (message == WM_SETFOCUS) {
     int& count = *reinterpret_cast<int*>(arriving);
     ++count;
-    const LRESULT result = DefSubclassProc(radio, message, wParam, lParam);
+    const LRESULT result = common::comctl::DefSubclassProc(radio, message, wParam, lParam);
     --count;
     return result;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(radio, CountFocusArrivals, kFocusArrivalsSubclass);
-  return DefSubclassProc(radio, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    common::comctl::RemoveWindowSubclass(radio, CountFocusArrivals, kFocusArrivalsSubclass);
+  }
+  return common::comctl::DefSubclassProc(radio, message, wParam, lParam);
 }
 
 }  // namespace
@@ -73,8 +76,8 @@ HWND TabTargetFromGroupBox(HWND window, const common::ControlLayout& controls, H
 }
 
 void WatchFocusArrivals(HWND radio, int& arriving) {
-  if (!SetWindowSubclass(radio, CountFocusArrivals, kFocusArrivalsSubclass,
-                         reinterpret_cast<DWORD_PTR>(&arriving))) {
+  if (!common::comctl::SetWindowSubclass(radio, CountFocusArrivals, kFocusArrivalsSubclass,
+                                         reinterpret_cast<DWORD_PTR>(&arriving))) {
     throw std::runtime_error("SetWindowSubclass");
   }
 }

@@ -4,17 +4,21 @@
 #include <objbase.h>
 
 #include "common/win/main_window.h"
+#include "common/win/system_functions.h"
+#include "common/win/system_library.h"
 
 namespace common {
 
-// The life of a program with one window: COM on the GUI thread (the shell calls want it),
-// the common controls, the window created hidden and then shown as the program was started,
-// and the message loop until the window closes. Returns the program's exit code.
+// The life of a program with one window: DLLs from System32 only, before anything else is
+// loaded; COM on the GUI thread (the shell calls want it), the common controls, the window
+// created hidden and then shown as the program was started, and the message loop until the
+// window closes. Returns the program's exit code.
 template <typename Window>
 int RunApplication(int startShowCommand) {
+  RestrictDllSearchToSystem();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
+  comctl::InitCommonControlsEx(&controls);
   int exitCode = 1;  // no window could be made
   {
     Window window;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "common/win/system_functions.h"
+
 namespace common {
 namespace {
 
@@ -28,15 +30,15 @@ LRESULT CALLBACK EscapePressesOk(HWND dialog, UINT message, WPARAM wParam, LPARA
     PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
     return 0;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(dialog, EscapePressesOk, 0);
-  return DefSubclassProc(dialog, message, wParam, lParam);
+  if (message == WM_NCDESTROY) comctl::RemoveWindowSubclass(dialog, EscapePressesOk, 0);
+  return comctl::DefSubclassProc(dialog, message, wParam, lParam);
 }
 
 HRESULT CALLBACK OnTaskDialogEvent(HWND dialog, UINT notification, WPARAM, LPARAM,
                                    LONG_PTR owner) {
   if (notification == TDN_CREATED) {
     CentreOnOwnersMonitor(dialog, reinterpret_cast<HWND>(owner));
-    SetWindowSubclass(dialog, EscapePressesOk, 0, 0);
+    comctl::SetWindowSubclass(dialog, EscapePressesOk, 0, 0);
   }
   return S_OK;
 }
@@ -44,6 +46,11 @@ HRESULT CALLBACK OnTaskDialogEvent(HWND dialog, UINT notification, WPARAM, LPARA
 }  // namespace
 
 void ShowMessage(HWND owner, const std::wstring& title, const std::wstring& text) {
+  ShowMessageWith(comctl::FindTaskDialogIndirect(), owner, title, text);
+}
+
+void ShowMessageWith(comctl::TaskDialogIndirectFunction* taskDialog, HWND owner, const std::wstring& title,
+                     const std::wstring& text) {
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof(config);
   config.hwndParent = owner;
@@ -54,8 +61,8 @@ void ShowMessage(HWND owner, const std::wstring& title, const std::wstring& text
   config.nDefaultButton = IDOK;
   config.pfCallback = OnTaskDialogEvent;
   config.lpCallbackData = reinterpret_cast<LONG_PTR>(owner);
-  if (FAILED(TaskDialogIndirect(&config, nullptr, nullptr, nullptr))) {
-    // Without the version 6 common controls: the system's own box, same caption and button.
+  if (!taskDialog || FAILED(taskDialog(&config, nullptr, nullptr, nullptr))) {
+    // Without the task dialog: the system's own box, same caption and button.
     MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
   }
 }

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "common/win/system_functions.h"
 #include "imeswitch/win/toggle_switch_accessible.h"
 #include "imeswitch/win/toggle_switch_paint.h"
 
@@ -205,10 +206,10 @@ LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lPa
     if (const LRESULT answer = AnswerToggleAccessibilityRequest(toggle, wParam)) return answer;
   }
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(toggle, ToggleProc, kSubclassId);
+    common::comctl::RemoveWindowSubclass(toggle, ToggleProc, kSubclassId);
     delete &state;
   }
-  return DefSubclassProc(toggle, message, wParam, lParam);
+  return common::comctl::DefSubclassProc(toggle, message, wParam, lParam);
 }
 
 // Like the switch it stands for, the control takes the size of its track and wider caption.
@@ -230,8 +231,8 @@ HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int tr
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   if (toggle == nullptr) return nullptr;
   std::unique_ptr<ToggleState> state(new (std::nothrow) ToggleState{trackWidth, trackHeight});
-  if (!state || !SetWindowSubclass(toggle, ToggleProc, kSubclassId,
-                                   reinterpret_cast<DWORD_PTR>(state.get()))) {
+  if (!state || !common::comctl::SetWindowSubclass(toggle, ToggleProc, kSubclassId,
+                                                   reinterpret_cast<DWORD_PTR>(state.get()))) {
     DestroyWindow(toggle);
     return nullptr;
   }

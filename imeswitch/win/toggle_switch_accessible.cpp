@@ -6,6 +6,8 @@
 #include <atomic>
 #include <new>
 
+#include "common/win/system_functions.h"
+
 namespace imeswitch {
 namespace {
 
@@ -158,11 +160,11 @@ class ToggleSwitchAccessible final : public IAccessible {
 
 LRESULT AnswerToggleAccessibilityRequest(HWND toggle, WPARAM wParam) {
   ComPtr<IAccessible> standard;
-  if (FAILED(CreateStdAccessibleObject(toggle, OBJID_CLIENT, IID_PPV_ARGS(&standard)))) return 0;
+  if (FAILED(common::oleacc::CreateStdAccessibleObject(toggle, OBJID_CLIENT, IID_PPV_ARGS(&standard)))) return 0;
   ComPtr<IAccessible> accessible;
   accessible.Attach(new (std::nothrow) ToggleSwitchAccessible(toggle, std::move(standard)));
   if (!accessible) return 0;
-  const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, accessible.Get());
+  const LRESULT result = common::oleacc::LresultFromObject(__uuidof(IAccessible), wParam, accessible.Get());
   return result < 0 ? 0 : result;  // a failure HRESULT is no answer
 }
 

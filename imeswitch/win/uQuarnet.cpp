@@ -1,12 +1,11 @@
 #include "imeswitch/win/uQuarnet.h"
 
-#include <uxtheme.h>
-
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include "common/win/message_box.h"
+#include "common/win/system_functions.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
 #include "imeswitch/win/win32_registry.h"
@@ -159,7 +158,7 @@ void TfQuarnet::FollowWindowSize() {
 // is transparent.
 HBRUSH TfQuarnet::ColourControl(HDC dc, HWND control) {
   HBRUSH brush = controls_->ColourControl(dc, control);
-  if (control == (*controls_)[kLbOsusume] && recommendationBrush_ && !IsAppThemed()) {
+  if (control == (*controls_)[kLbOsusume] && recommendationBrush_ && !common::uxtheme::IsAppThemed()) {
     SetBkColor(dc, recommendationColour_);
     return recommendationBrush_.get();
   }

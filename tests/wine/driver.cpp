@@ -34,14 +34,6 @@ std::wstring Lower(std::wstring s) {
   return s;
 }
 
-// A Unix path as Wine sees it ("/a/b" gives "Z:\a\b"); other paths only get backslashes.
-std::wstring WindowsPath(std::wstring_view path) {
-  std::wstring p(path);
-  std::replace(p.begin(), p.end(), L'/', L'\\');
-  if (!path.empty() && path[0] == L'/') p = L"Z:" + p;
-  return p;
-}
-
 std::wstring FromUtf8(std::string_view bytes) {
   if (bytes.empty()) return {};
   int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -53,6 +45,13 @@ std::wstring FromUtf8(std::string_view bytes) {
 }  // namespace
 
 // ---- Paths and text --------------------------------------------------------------------
+
+std::wstring WindowsPath(std::wstring_view path) {
+  std::wstring p(path);
+  std::replace(p.begin(), p.end(), L'/', L'\\');
+  if (!path.empty() && path[0] == L'/') p = L"Z:" + p;
+  return p;
+}
 
 std::wstring DistDir() { return WithSlash(WindowsPath(NIMBRA_DIST_DIR)); }
 

@@ -36,6 +36,10 @@ std::wstring DistDir();
 // The stand-in Nimbra.exe built with the project (target NimbraStandIn).
 std::wstring StandInExe();
 
+// A path of this machine as Wine sees it ("/a/b" gives "Z:\a\b"); other paths only get
+// backslashes.
+std::wstring WindowsPath(std::wstring_view path);
+
 std::string ToUtf8(std::wstring_view text);
 
 bool Contains(std::wstring_view text, std::wstring_view part);

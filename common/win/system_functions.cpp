@@ -1,0 +1,84 @@
+#include "common/win/system_functions.h"
+
+#include <uxtheme.h>
+
+#include "common/win/system_library.h"
+
+namespace common {
+namespace {
+
+HMODULE CommonControls() {
+  static const HMODULE module = LoadCommonControls();
+  return module;
+}
+
+HMODULE VisualStyles() {
+  static const HMODULE module = LoadSystemLibrary(L"uxtheme.dll");
+  return module;
+}
+
+HMODULE Accessibility() {
+  static const HMODULE module = LoadSystemLibrary(L"oleacc.dll");
+  return module;
+}
+
+}  // namespace
+
+namespace comctl {
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) {
+  static const auto function =
+      FindFunction<decltype(::InitCommonControlsEx)>(CommonControls(), "InitCommonControlsEx");
+  return function ? function(controls) : FALSE;
+}
+
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
+  static const auto function =
+      FindFunction<decltype(::SetWindowSubclass)>(CommonControls(), "SetWindowSubclass");
+  return function ? function(window, procedure, id, data) : FALSE;
+}
+
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id) {
+  static const auto function =
+      FindFunction<decltype(::RemoveWindowSubclass)>(CommonControls(), "RemoveWindowSubclass");
+  return function ? function(window, procedure, id) : FALSE;
+}
+
+// Only a subclass procedure calls it, and one exists only where SetWindowSubclass was found.
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static const auto function = FindFunction<decltype(::DefSubclassProc)>(CommonControls(), "DefSubclassProc");
+  return function ? function(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+TaskDialogIndirectFunction* FindTaskDialogIndirect() {
+  static const auto function = FindFunction<TaskDialogIndirectFunction>(CommonControls(), "TaskDialogIndirect");
+  return function;
+}
+
+}  // namespace comctl
+
+namespace uxtheme {
+
+BOOL IsAppThemed() {
+  static const auto function = FindFunction<decltype(::IsAppThemed)>(VisualStyles(), "IsAppThemed");
+  return function ? function() : FALSE;
+}
+
+}  // namespace uxtheme
+
+namespace oleacc {
+
+HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object) {
+  static const auto function =
+      FindFunction<decltype(::CreateStdAccessibleObject)>(Accessibility(), "CreateStdAccessibleObject");
+  return function ? function(window, objectId, interfaceId, object) : E_NOTIMPL;
+}
+
+LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, IUnknown* object) {
+  static const auto function = FindFunction<decltype(::LresultFromObject)>(Accessibility(), "LresultFromObject");
+  return function ? function(interfaceId, wParam, object) : E_NOTIMPL;
+}
+
+}  // namespace oleacc
+
+}  // namespace common

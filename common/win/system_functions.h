@@ -1,0 +1,40 @@
+#pragma once
+// The functions that the programs call in DLLs outside Windows' KnownDLLs list: the common
+// controls, the visual styles and the accessibility runtime. They are not imported, so that
+// nothing is loaded before the program has restricted the search for DLLs
+// (RestrictDllSearchToSystem); each DLL is loaded the first time one of its functions is
+// called. Each does what the Windows function of the same name does; where its DLL or the
+// function is missing it reports the failure as that function does.
+#include <windows.h>
+#include <commctrl.h>
+#include <oleacc.h>
+
+namespace common {
+
+namespace comctl {
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+using TaskDialogIndirectFunction = decltype(::TaskDialogIndirect);
+// TaskDialogIndirect itself; null where the system has no task dialog.
+TaskDialogIndirectFunction* FindTaskDialogIndirect();
+
+}  // namespace comctl
+
+namespace uxtheme {
+
+BOOL IsAppThemed();  // FALSE where visual styles are missing
+
+}  // namespace uxtheme
+
+namespace oleacc {
+
+HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object);
+LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, IUnknown* object);
+
+}  // namespace oleacc
+
+}  // namespace common
