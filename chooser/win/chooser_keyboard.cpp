@@ -4,9 +4,9 @@
 
 #include <array>
 #include <span>
-#include <stdexcept>
 
 #include "chooser/win/chooser_layout.h"
+#include "common/logic/failure.h"
 
 namespace chooser {
 namespace {
@@ -75,7 +75,7 @@ HWND TabTargetFromGroupBox(HWND window, const common::ControlLayout& controls, H
 void WatchFocusArrivals(HWND radio, int& arriving) {
   if (!SetWindowSubclass(radio, CountFocusArrivals, kFocusArrivalsSubclass,
                          reinterpret_cast<DWORD_PTR>(&arriving))) {
-    throw std::runtime_error("SetWindowSubclass");
+    throw common::Failure("SetWindowSubclass");
   }
 }
 
