@@ -15,6 +15,8 @@ endif()
 # size and across the libraries at link time, the same way for i686 and x86_64, so that the
 # x86_64 programs the tests run are built as the shipped ones are. CMake archives the libraries
 # with the compiler's gcc-ar, which keeps their link-time code usable.
+# The i686 build is the release, and the one build that never runs here: in it every warning
+# is an error, a cast between incompatible function types included.
 function(nimbra_product_code target)
   target_compile_options(${target} PRIVATE ${NIMBRA_WARNINGS})
   if(WIN32)
@@ -23,7 +25,20 @@ function(nimbra_product_code target)
       INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
       INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
   endif()
+  if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    target_compile_options(${target} PRIVATE -Werror -Wcast-function-type
+                                             $<$<CONFIG:Release,MinSizeRel>:-ffat-lto-objects>)
+  endif()
+  set_target_properties(${target} PROPERTIES NIMBRA_PRODUCT_CODE ON)
 endfunction()
+
+# The i686 linker cannot join the link-time code of a library member with ordinary code that
+# holds the same inline functions: it reports them as defined twice. There the product
+# libraries carry ordinary code besides (-ffat-lto-objects, above), which the other programs
+# that link them (the tests, the demo's helpers) take instead (-fno-lto).
+if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:NIMBRA_PRODUCT_CODE>>>:-fno-lto>)
+endif()
 
 # A static library of every .cpp in one folder.
 function(nimbra_folder_library name folder)
