@@ -3,7 +3,7 @@
 #   - the exe type per `file`: PE32 GUI Intel 80386 (win32), PE32+ GUI x86-64 (win64);
 #   - it imports only DLLs that come with Windows (no libstdc++, libgcc, libwinpthread ...);
 #   - its resources: a manifest, a VERSIONINFO, an icon group MAINICON with a 32 x 32 image;
-#   - win32 exes are under 400 KB.
+#   - win32 exes are at most 200 KB (204800 bytes).
 # Prints "PASS ..." or "FAIL ..." per check and ends with "release checks: N passed, M failed".
 # Exit code 0 only when every check passed.
 set -uo pipefail
@@ -12,7 +12,7 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh" && script_start || exit 1
 dist=${DIST_DIR:-$root/dist}
 programs=(NimbraChooser.exe Quarnet.exe)
-max_i686_bytes=$((400 * 1024))
+max_i686_bytes=$((200 * 1024))
 # DLLs that every Windows from Vista on has; compared in lower case.
 system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll comctl32.dll comdlg32.dll shell32.dll shlwapi.dll
   ole32.dll oleaut32.dll oleacc.dll msvcrt.dll uxtheme.dll version.dll imm32.dll dwmapi.dll winmm.dll psapi.dll "
@@ -68,8 +68,8 @@ check_exe() {
   if [ "$arch" = win32 ]; then
     local size
     size=$(stat -c %s "$exe")
-    if [ "$size" -lt "$max_i686_bytes" ]; then
-      pass "$name: size $size bytes (< $max_i686_bytes)"
+    if [ "$size" -le "$max_i686_bytes" ]; then
+      pass "$name: size $size bytes (<= $max_i686_bytes)"
     else
       fail "$name: size $size bytes (limit $max_i686_bytes)"
     fi
