@@ -2,14 +2,6 @@
 
 set(NIMBRA_WARNINGS -Wall -Wextra)
 
-# A static library of every .cpp in one folder.
-function(nimbra_folder_library name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${NIMBRA_WARNINGS})
-endfunction()
-
 if(WIN32)
   enable_language(RC)
   add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
@@ -19,13 +11,50 @@ if(WIN32)
   add_link_options($<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections> $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
 
+# The product code: the programs and their libraries. A Windows release build optimises it for
+# size and across the libraries at link time, the same way for i686 and x86_64, so that the
+# x86_64 programs the tests run are built as the shipped ones are. CMake archives the libraries
+# with the compiler's gcc-ar, which keeps their link-time code usable.
+# The i686 build is the release, and the one build that never runs here: in it every warning
+# is an error, a cast between incompatible function types included.
+function(nimbra_product_code target)
+  target_compile_options(${target} PRIVATE ${NIMBRA_WARNINGS})
+  if(WIN32)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Os>)
+    set_target_properties(${target} PROPERTIES
+      INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
+      INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
+  endif()
+  if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    target_compile_options(${target} PRIVATE -Werror -Wcast-function-type
+                                             $<$<CONFIG:Release,MinSizeRel>:-ffat-lto-objects>)
+  endif()
+  set_target_properties(${target} PROPERTIES NIMBRA_PRODUCT_CODE ON)
+endfunction()
+
+# The i686 linker cannot join the link-time code of a library member with ordinary code that
+# holds the same inline functions: it reports them as defined twice. There the product
+# libraries carry ordinary code besides (-ffat-lto-objects, above), which the other programs
+# that link them (the tests, the demo's helpers) take instead (-fno-lto).
+if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:NIMBRA_PRODUCT_CODE>>>:-fno-lto>)
+endif()
+
+# A static library of every .cpp in one folder.
+function(nimbra_folder_library name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  nimbra_product_code(${name})
+endfunction()
+
 # A Windows GUI program that is delivered in dist/.
 function(nimbra_program name)
   cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} WIN32 ${P_SOURCES})
-  target_compile_options(${name} PRIVATE ${NIMBRA_WARNINGS})
+  nimbra_product_code(${name})
   target_link_options(${name} PRIVATE -municode)
-  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} common_program)
   if(NIMBRA_DIST_DIR)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NIMBRA_DIST_DIR})
   endif()

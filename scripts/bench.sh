@@ -78,14 +78,14 @@ for p in MinimalWindow.exe NimbraChooser.exe Quarnet.exe; do
 done
 
 echo
-echo "Release exe sizes (i686 target < 400 KB):"
+echo "Release exe sizes (i686 target <= 200 KB):"
 for arch in win32 win64; do
   for p in NimbraChooser.exe Quarnet.exe; do
     f=dist/$arch/$p
     if [ -f "$f" ]; then
       size=$(stat -c %s "$f")
       note=""
-      if [ "$arch" = win32 ] && [ "$size" -ge $((400 * 1024)) ]; then note="  over target"; fi
+      if [ "$arch" = win32 ] && [ "$size" -gt $((200 * 1024)) ]; then note="  over target"; fi
       printf '  %-28s %9d bytes (%d KB)%s\n' "$f" "$size" $(((size + 1023) / 1024)) "$note"
     else
       printf '  %-28s missing\n' "$f"

@@ -5,7 +5,7 @@
 #     takes from System32 (no libstdc++, libgcc, libwinpthread, and no comctl32, uxtheme or
 #     oleacc either: a copy beside the program would be loaded in their place);
 #   - its resources: a manifest, a VERSIONINFO, an icon group MAINICON with a 32 x 32 image;
-#   - win32 exes are under 400 KB.
+#   - win32 exes are at most 200 KB (204800 bytes).
 # Prints "PASS ..." or "FAIL ..." per check and ends with "release checks: N passed, M failed".
 # Exit code 0 only when every check passed.
 set -uo pipefail
@@ -14,7 +14,7 @@ set -uo pipefail
 source "$(dirname "$0")/common.sh" && script_start || exit 1
 dist=${DIST_DIR:-$root/dist}
 programs=(NimbraChooser.exe Quarnet.exe)
-max_i686_bytes=$((400 * 1024))
+max_i686_bytes=$((200 * 1024))
 # DLLs on the KnownDLLs list of every Windows from Vista to 11; compared in lower case.
 system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll comdlg32.dll shell32.dll shlwapi.dll
   ole32.dll oleaut32.dll msvcrt.dll imm32.dll rpcrt4.dll "
@@ -70,8 +70,8 @@ check_exe() {
   if [ "$arch" = win32 ]; then
     local size
     size=$(stat -c %s "$exe")
-    if [ "$size" -lt "$max_i686_bytes" ]; then
-      pass "$name: size $size bytes (< $max_i686_bytes)"
+    if [ "$size" -le "$max_i686_bytes" ]; then
+      pass "$name: size $size bytes (<= $max_i686_bytes)"
     else
       fail "$name: size $size bytes (limit $max_i686_bytes)"
     fi

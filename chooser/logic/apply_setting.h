@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
-#include <system_error>
 
 #include "chooser/logic/chooser_ports.h"
 #include "chooser/logic/chooser_texts.h"
+#include "common/logic/failure.h"
 
 // The chooser's main action (button "反映/Nimbra起動(&S)"): put the chosen ready-made setting
 // file in place as user\setting.ini and start the remapper Nimbra.exe.
@@ -15,9 +15,9 @@ inline constexpr wchar_t kActiveSettingFile[] = L"setting.ini";
 inline constexpr wchar_t kRemapperProgram[] = L"Nimbra.exe";
 
 // Raised by FileSystem operations that fail.
-class FileSystemError : public std::system_error {
+class FileSystemError : public common::SystemFailure {
  public:
-  using std::system_error::system_error;
+  using SystemFailure::SystemFailure;
 };
 
 // The few file operations the action needs. Every failure is an exception.

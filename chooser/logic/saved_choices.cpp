@@ -1,5 +1,8 @@
 #include "chooser/logic/saved_choices.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace chooser {
 namespace {
 
@@ -12,7 +15,15 @@ std::wstring SavedChoicesPath(const std::wstring& programFolder) {
   return programFolder + kSavedChoicesFileName;
 }
 
-std::wstring SavedChoiceKey(int group) { return L"Opt" + std::to_wstring(group); }
+// std::to_wstring would format through the C library's printf family, which the program
+// needs nowhere else.
+std::wstring SavedChoiceKey(int group) {
+  char digits[16];
+  char* const end = std::to_chars(std::begin(digits), std::end(digits), group).ptr;
+  std::wstring key = L"Opt";
+  key.append(digits, end);
+  return key;
+}
 
 int ChoiceFromSavedValue(int group, const std::wstring& value) {
   if (value == L"1") return 1;

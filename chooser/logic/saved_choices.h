@@ -2,18 +2,18 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "chooser/logic/option_groups.h"
+#include "common/logic/failure.h"
 
 // The chooser remembers its selection in "VurazoDoruror.ini" beside the program: section
 // "Settings", keys "Opt1" to "Opt7", each the choice number of its group as one digit.
 namespace chooser {
 
 // Raised by IniStore::WriteString when the file cannot be written.
-class IniWriteError : public std::system_error {
+class IniWriteError : public common::SystemFailure {
  public:
-  using std::system_error::system_error;
+  using SystemFailure::SystemFailure;
 };
 
 // One INI file, read and written key by key.

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <span>
-#include <stdexcept>
 
 #include "chooser/win/chooser_layout.h"
+#include "common/logic/failure.h"
 #include "common/win/system_functions.h"
 
 namespace chooser {
@@ -78,7 +78,7 @@ HWND TabTargetFromGroupBox(HWND window, const common::ControlLayout& controls, H
 void WatchFocusArrivals(HWND radio, int& arriving) {
   if (!common::comctl::SetWindowSubclass(radio, CountFocusArrivals, kFocusArrivalsSubclass,
                                          reinterpret_cast<DWORD_PTR>(&arriving))) {
-    throw std::runtime_error("SetWindowSubclass");
+    throw common::Failure("SetWindowSubclass");
   }
 }
 

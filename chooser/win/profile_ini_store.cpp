@@ -16,8 +16,7 @@ constexpr std::size_t kFirstReadSize = 256;
 void RefuseReadOnlyFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw IniWriteError(std::error_code(ERROR_ACCESS_DENIED, std::system_category()),
-                        "read-only INI file");
+    throw IniWriteError(ERROR_ACCESS_DENIED, "read-only INI file");
   }
 }
 

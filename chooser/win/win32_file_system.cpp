@@ -16,7 +16,7 @@ constexpr DWORD kRetryPauseMs = 100;
 bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attribute) != 0; }
 
 [[noreturn]] void Refuse(DWORD code, const char* reason) {
-  throw FileSystemError(std::error_code(static_cast<int>(code), std::system_category()), reason);
+  throw FileSystemError(code, reason);
 }
 
 // A rename over the target: atomic, and refused while another process holds the target open

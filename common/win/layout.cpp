@@ -1,7 +1,8 @@
 #include "common/win/layout.h"
 
-#include <stdexcept>
 #include <string>
+
+#include "common/logic/failure.h"
 
 namespace common {
 namespace {
@@ -139,7 +140,7 @@ HWND ControlLayout::Create(const ControlSpec& spec, POINT origin) {
       exStyle, ClassOf(spec.kind), spec.caption, StyleOf(spec), scale_(origin.x + spec.left),
       scale_(origin.y + spec.top), scale_(spec.width), scale_(spec.height), window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleW(nullptr), nullptr);
-  if (!control) throw std::runtime_error("a control could not be created");
+  if (!control) throw Failure("a control could not be created");
   const int fontHeight = spec.font.height ? spec.font.height : windowFontHeight_;
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(fontHeight, spec.font.underline)),
                FALSE);

@@ -1,6 +1,5 @@
 #include "imeswitch/logic/ime_settings.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace imeswitch {
@@ -35,7 +34,7 @@ std::int32_t ReadByRule(RegistryAccessor& registry, std::wstring_view keyPath,
 }  // namespace
 
 ImeSettings::ImeSettings(RegistryAccessorFactory factory) : factory_(std::move(factory)) {
-  if (!factory_) throw std::invalid_argument("ImeSettings needs a registry accessor factory");
+  if (!factory_) throw common::Failure("ImeSettings needs a registry accessor factory");
 }
 
 std::int32_t ImeSettings::ReadSwitchValue() const {

@@ -2,19 +2,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "common/logic/failure.h"
 #include "imeswitch/logic/quarnet_texts.h"
 
 namespace imeswitch {
 
 // The one error a registry accessor raises. Its message names the value or key that failed.
-class RegistryError : public std::runtime_error {
+class RegistryError : public common::Failure {
  public:
   explicit RegistryError(std::wstring message)
-      : std::runtime_error("registry error"), message_(std::move(message)) {}
+      : Failure("registry error"), message_(std::move(message)) {}
   const std::wstring& Message() const noexcept { return message_; }
 
  private:

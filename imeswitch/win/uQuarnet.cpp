@@ -1,9 +1,10 @@
 #include "imeswitch/win/uQuarnet.h"
 
 #include <exception>
-#include <stdexcept>
+#include <string_view>
 #include <utility>
 
+#include "common/logic/failure.h"
 #include "common/win/message_box.h"
 #include "common/win/system_functions.h"
 #include "imeswitch/win/quarnet_layout.h"
@@ -78,7 +79,7 @@ void TfQuarnet::CreateControls() {
                     scale(kSwitchBounds.right), scale(kSwitchBounds.bottom)};
   switch_ = CreateToggleSwitch(Handle(), kTgsQuarnet, bounds, scale(kSwitchTrack.cx),
                                scale(kSwitchTrack.cy), fonts_.Get(kSwitchFontHeight));
-  if (!switch_) throw std::runtime_error("the toggle switch could not be created");
+  if (!switch_) throw common::Failure("the toggle switch could not be created");
   // The switch is the first tab stop.
   SetWindowPos(switch_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
@@ -138,7 +139,7 @@ void TfQuarnet::Dispatch(const std::function<void()>& handler) {
   } catch (const RegistryError& error) {
     common::ShowErrorBox(Handle(), kWindowCaption, error.Message() + L".");
   } catch (const std::exception& error) {
-    const std::string what = error.what();
+    const std::string_view what = error.what();
     common::ShowErrorBox(Handle(), kWindowCaption, std::wstring(what.begin(), what.end()) + L".");
   }
 }

@@ -24,6 +24,9 @@ namespace chooser::fakes {
 // files, the messages and the shell unchanged.
 inline const std::wstring kProgramFolder = L"C:\\Program Files\\親指 シフト 設定\\";
 
+// The system error code that the stand-ins' failures carry; they have no real one.
+inline constexpr std::uint32_t kFakeErrorCode = 5;
+
 // Shell results on both sides of the success limit; the largest stands for a "negative" handle,
 // which counts as success because the result is compared without sign.
 struct ShellOutcome {
@@ -140,7 +143,7 @@ class FakeIniStore : public IniStore {
   void WriteString(const std::wstring& section, const std::wstring& key,
                    const std::wstring& value) override {
     if (++file_.writeAttempts == file_.failingWrite || file_.readOnly) {
-      throw IniWriteError(std::make_error_code(std::errc::permission_denied), "read-only file");
+      throw IniWriteError(kFakeErrorCode, "read-only file");
     }
     file_.exists = true;
     file_.values[{section, key}] = value;
@@ -162,7 +165,7 @@ inline IniStoreFactory FactoryFor(FakeIniFile& file) {
 // ---- The file system -----------------------------------------------------------------------
 
 inline FileSystemError Failure(const char* what) {
-  return FileSystemError(std::make_error_code(std::errc::io_error), what);
+  return FileSystemError(kFakeErrorCode, what);
 }
 
 // Files, folders and links in memory, with switches for the ways a copy can fail.

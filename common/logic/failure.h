@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <exception>
+
+namespace common {
+
+// A failure carried to the one place that handles it. what() names what failed; the text is a
+// string literal, so raising and copying the exception never allocates.
+class Failure : public std::exception {
+ public:
+  explicit Failure(const char* what) noexcept : what_(what) {}
+  const char* what() const noexcept override { return what_; }
+
+ private:
+  const char* what_;
+};
+
+// A system call that failed: what() names the operation, Code() is the system's error code.
+class SystemFailure : public Failure {
+ public:
+  SystemFailure(std::uint32_t code, const char* operation) noexcept
+      : Failure(operation), code_(code) {}
+  std::uint32_t Code() const noexcept { return code_; }
+
+ private:
+  std::uint32_t code_;
+};
+
+}  // namespace common
