@@ -1,12 +1,19 @@
 #!/bin/bash
-# Benchmark (not a test): start-up and idle memory of NimbraChooser and Quarnet against a
-# minimal Win32 window program of ours, in one run under Wine, and the size of each release exe.
+# Benchmark (not a test): start-up and idle memory of NimbraChooser and Quarnet, each against
+# two floors of ours measured in the same run under Wine, and the size of each release exe.
 #
 #   bash scripts/bench.sh [RUNS]      (default 10 measured starts per program)
 #
+# The floors:
+#   MinimalWindow  one empty top-level window: no controls, no text (demo/minimal_window.cpp);
+#   PlainChooser,  the program's own window made the plainest way: the same controls, captions,
+#   PlainQuarnet   fonts and hints from the program's own tables, labels measured, no layout
+#                  object, no state, no logic (demo/plain_*.cpp).
 # Start-up is the time from CreateProcess until the program's main window is visible; memory is
 # the working set after 1.5 s of idling (demo/bench_start.cpp measures both from inside Wine).
-# The programs take turns; the figures are medians. Under Wine both include Wine's own start-up
+# The programs take turns, each round starting with the next one. A ratio is the median of the
+# ratios of two programs' figures within each round, which a slow moment of the machine
+# disturbs less than a ratio of medians. Under Wine every figure includes Wine's own start-up
 # and libraries, so the ratios matter more than the absolute numbers.
 set -uo pipefail
 
@@ -21,7 +28,7 @@ done
 echo "== build"
 mkdir -p "$bench"
 build_log=$root/build/bench-build.log
-if ! { cmake --build --preset win64 -j "$jobs" --target NimbraChooser Quarnet MinimalWindow BenchStart &&
+if ! { cmake --build --preset win64 -j "$jobs" --target NimbraChooser Quarnet MinimalWindow PlainChooser PlainQuarnet BenchStart &&
        cmake --build --preset win32 -j "$jobs" --target NimbraChooser Quarnet; } >"$build_log" 2>&1; then
   tail -n 40 "$build_log"
   echo "bench: the build failed (log: ${build_log#"$root"/})" >&2
@@ -31,7 +38,9 @@ fi
 # The programs run from a folder of their own: the chooser writes its saved choices beside itself.
 rm -rf "$bench"
 mkdir -p "$bench"
-cp dist/win64/NimbraChooser.exe dist/win64/Quarnet.exe build/win64/demo/MinimalWindow.exe "$bench/"
+programs=(MinimalWindow.exe PlainChooser.exe NimbraChooser.exe PlainQuarnet.exe Quarnet.exe)
+cp dist/win64/NimbraChooser.exe dist/win64/Quarnet.exe build/win64/demo/MinimalWindow.exe \
+  build/win64/demo/PlainChooser.exe build/win64/demo/PlainQuarnet.exe "$bench/"
 
 echo "== Wine"
 # shellcheck source=scripts/wine-env.sh
@@ -41,10 +50,9 @@ trap 'exit 130' INT TERM
 
 echo "== measuring ($runs starts of each program, after one warm-up start)"
 out=$bench/results.txt
-"$W64" build/win64/demo/BenchStart.exe bench "$runs" \
-  "$(to_win_path "$bench/MinimalWindow.exe")" \
-  "$(to_win_path "$bench/NimbraChooser.exe")" \
-  "$(to_win_path "$bench/Quarnet.exe")" </dev/null >"$out" 2>&1
+program_paths=()
+for p in "${programs[@]}"; do program_paths+=("$(to_win_path "$bench/$p")"); done
+"$W64" build/win64/demo/BenchStart.exe bench "$runs" "${program_paths[@]}" </dev/null >"$out" 2>&1
 rc=$?
 wine_env_end
 trap - EXIT
@@ -57,23 +65,35 @@ fi
 value() {  # value PROGRAM KEY
   grep "^RESULT $1 " "$out" | tr ' ' '\n' | sed -n "s/^$2=//p"
 }
+ratio() {  # ratio PROGRAM BASE KEY
+  grep "^RATIO $1 $2 " "$out" | tr ' ' '\n' | sed -n "s/^$3=//p"
+}
+plain_of() {  # the plain equivalent of a program, if it has one
+  case $1 in
+    NimbraChooser.exe) echo PlainChooser.exe ;;
+    Quarnet.exe) echo PlainQuarnet.exe ;;
+  esac
+}
 
 echo
-printf 'Under Wine %s, median of %s starts (start-up target <= 1.3x, idle memory <= 1.5x)\n' \
-  "$("$W64" --version 2>/dev/null)" "$runs"
-printf '%-18s %12s %9s %16s %9s %12s\n' program "start (ms)" ratio "working set (KB)" ratio "private (KB)"
-base_ms=$(value MinimalWindow.exe start_ms)
-base_kb=$(value MinimalWindow.exe working_set_kb)
-for p in MinimalWindow.exe NimbraChooser.exe Quarnet.exe; do
-  ms=$(value "$p" start_ms)
-  kb=$(value "$p" working_set_kb)
-  priv=$(value "$p" private_kb)
-  awk -v p="$p" -v ms="$ms" -v kb="$kb" -v priv="$priv" -v bms="$base_ms" -v bkb="$base_kb" 'BEGIN {
-    rs = bms > 0 ? ms / bms : 0; rk = bkb > 0 ? kb / bkb : 0
+printf 'Under Wine %s, %s rounds, %s; medians, ratios are medians of per-round ratios\n' \
+  "$("$W64" --version 2>/dev/null)" "$runs" "$(uptime | sed 's/.*\(load average\)/\1/')"
+printf 'Target: start-up and working set of each program <= 1.1x its plain equivalent\n'
+printf '%-18s %10s %9s %10s %16s %9s %10s %12s\n' program "start (ms)" "vs plain" "vs minimal" \
+  "working set (KB)" "vs plain" "vs minimal" "private (KB)"
+for p in "${programs[@]}"; do
+  plain=$(plain_of "$p")
+  awk -v p="$p" -v ms="$(value "$p" start_ms)" -v kb="$(value "$p" working_set_kb)" \
+      -v priv="$(value "$p" private_kb)" \
+      -v ps="$([ -n "$plain" ] && ratio "$p" "$plain" start)" \
+      -v pk="$([ -n "$plain" ] && ratio "$p" "$plain" working_set)" \
+      -v ms_="$(ratio "$p" MinimalWindow.exe start)" -v mk="$(ratio "$p" MinimalWindow.exe working_set)" 'BEGIN {
     verdict = ""
-    if (p != "MinimalWindow.exe") verdict = (rs <= 1.3 ? "" : "  start-up over target") (rk <= 1.5 ? "" : "  memory over target")
+    if (ps != "") verdict = (ps <= 1.1 ? "" : "  start-up over target") (pk <= 1.1 ? "" : "  memory over target")
     privText = priv > 0 ? sprintf("%d", priv) : "n/a"  # Wine does not report it
-    printf "%-18s %12.1f %8.2fx %16d %8.2fx %12s%s\n", p, ms, rs, kb, rk, privText, verdict
+    printf "%-18s %10.1f %9s %10s %16d %9s %10s %12s%s\n", p, ms,
+      ps == "" ? "" : sprintf("%.2fx", ps), ms_ == "" ? "" : sprintf("%.2fx", ms_), kb,
+      pk == "" ? "" : sprintf("%.2fx", pk), mk == "" ? "" : sprintf("%.2fx", mk), privText, verdict
   }'
 done
 
