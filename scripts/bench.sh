@@ -9,6 +9,11 @@
 #   PlainChooser,  the program's own window made the plainest way: the same controls, captions,
 #   PlainQuarnet   fonts and hints from the program's own tables, labels measured, no layout
 #                  object, no state, no logic (demo/plain_*.cpp).
+# Quarnet starts with its per-user switch on, as Windows 10 stores it once the IME's settings
+# have been opened (the demo's state): its log then shows the introduction alone, as its plain
+# equivalent's does. A second, shorter table measures it with the switch not configured, when
+# its log has one line more. The benchmark has a Wine prefix of its own,
+# build/wineprefix-bench, so that these settings never meet the tests.
 # Start-up is the time from CreateProcess until the program's main window is visible; memory is
 # the working set after 1.5 s of idling (demo/bench_start.cpp measures both from inside Wine).
 # The programs take turns, each round starting with the next one. A ratio is the median of the
@@ -43,10 +48,18 @@ cp dist/win64/NimbraChooser.exe dist/win64/Quarnet.exe build/win64/demo/MinimalW
   build/win64/demo/PlainChooser.exe build/win64/demo/PlainQuarnet.exe "$bench/"
 
 echo "== Wine"
+export WINEPREFIX=$root/build/wineprefix-bench
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh || exit 1
 trap wine_env_end EXIT
 trap 'exit 130' INT TERM
+switch_key='HKCU\Software\Microsoft\Input\TSF\Tsf3Override\{03b5835f-f03c-411b-9ce2-aa23e1171e36}'
+policy_key='HKCU\Software\Policies\Microsoft\InputMethod\Settings\JPN'
+"$W64" reg delete "$policy_key" /f </dev/null >/dev/null 2>&1
+if ! "$W64" reg add "$switch_key" /v NoTsf3Override2 /t REG_DWORD /d 1 /f </dev/null >/dev/null 2>&1; then
+  echo "bench: Quarnet's switch could not be set" >&2
+  exit 1
+fi
 
 echo "== measuring ($runs starts of each program, after one warm-up start)"
 out=$bench/results.txt
@@ -54,10 +67,15 @@ program_paths=()
 for p in "${programs[@]}"; do program_paths+=("$(to_win_path "$bench/$p")"); done
 "$W64" build/win64/demo/BenchStart.exe bench "$runs" "${program_paths[@]}" </dev/null >"$out" 2>&1
 rc=$?
+echo "== measuring Quarnet with its switch not configured ($runs starts of it and its plain equivalent)"
+out_not_configured=$bench/results-not-configured.txt
+"$W64" reg delete "$switch_key" /f </dev/null >/dev/null 2>&1
+"$W64" build/win64/demo/BenchStart.exe bench "$runs" "$(to_win_path "$bench/PlainQuarnet.exe")" \
+  "$(to_win_path "$bench/Quarnet.exe")" </dev/null >"$out_not_configured" 2>&1 || rc=1
 wine_env_end
 trap - EXIT
 if [ $rc -ne 0 ] || ! grep -q '^RESULT MinimalWindow.exe ' "$out"; then
-  cat "$out"
+  cat "$out" "$out_not_configured"
   echo "bench: measuring failed" >&2
   exit 1
 fi
@@ -97,6 +115,13 @@ for p in "${programs[@]}"; do
   }'
 done
 
+not_configured() {  # not_configured KEY: Quarnet's ratio to its plain equivalent
+  grep "^RATIO Quarnet.exe PlainQuarnet.exe " "$out_not_configured" | tr ' ' '\n' | sed -n "s/^$1=//p"
+}
+printf 'Quarnet with its switch not configured (one log line more than its plain equivalent):\n'
+printf '  start-up %.2fx, working set %.2fx its plain equivalent\n' "$(not_configured start)" \
+  "$(not_configured working_set)"
+
 echo
 echo "Release exe sizes (i686 target < 400 KB):"
 for arch in win32 win64; do
@@ -130,6 +155,7 @@ cp dist/win64/Quarnet.exe "$memo_bench/"
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh || exit 1
 trap wine_env_end EXIT
+"$W64" reg delete "$switch_key" /f </dev/null >/dev/null 2>&1
 "$W64" build/win64/demo/BenchMemo.exe "$(to_win_path "$memo_bench/Quarnet.exe")" 15 \
   </dev/null >"$memo_bench/results.txt" 2>&1
 rc=$?
