@@ -81,10 +81,10 @@ if [ $rc -ne 0 ] || ! grep -q '^RESULT MinimalWindow.exe ' "$out"; then
 fi
 
 value() {  # value PROGRAM KEY
-  grep "^RESULT $1 " "$out" | tr ' ' '\n' | sed -n "s/^$2=//p"
+  grep "^RESULT $1 " "$out" | tr -d '\r' | tr ' ' '\n' | sed -n "s/^$2=//p"
 }
 ratio() {  # ratio PROGRAM BASE KEY
-  grep "^RATIO $1 $2 " "$out" | tr ' ' '\n' | sed -n "s/^$3=//p"
+  grep "^RATIO $1 $2 " "$out" | tr -d '\r' | tr ' ' '\n' | sed -n "s/^$3=//p"
 }
 plain_of() {  # the plain equivalent of a program, if it has one
   case $1 in
@@ -116,7 +116,8 @@ for p in "${programs[@]}"; do
 done
 
 not_configured() {  # not_configured KEY: Quarnet's ratio to its plain equivalent
-  grep "^RATIO Quarnet.exe PlainQuarnet.exe " "$out_not_configured" | tr ' ' '\n' | sed -n "s/^$1=//p"
+  grep "^RATIO Quarnet.exe PlainQuarnet.exe " "$out_not_configured" | tr -d '\r' | tr ' ' '\n' |
+    sed -n "s/^$1=//p"
 }
 printf 'Quarnet with its switch not configured (one log line more than its plain equivalent):\n'
 printf '  start-up %.2fx, working set %.2fx its plain equivalent\n' "$(not_configured start)" \
