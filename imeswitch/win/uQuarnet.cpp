@@ -64,27 +64,11 @@ bool TfQuarnet::Create() {
   SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
   // Dispatch reports what FormCreate raises; anything else ends the program.
   try {
-    startupLog_.emplace();
     Dispatch([this] { controller_.FormCreate(); });
-    ShowStartupLog();
   } catch (...) {
     return false;
   }
   return true;
-}
-
-// An edit control lays its text out again on every change, at a cost that grows with the text
-// (under Wine some 10 ms for each line of Japanese): the start-up's text and lines are gathered
-// and the log gets them in one go, as if they had been added one by one.
-void TfQuarnet::ShowStartupLog() {
-  const StartupLog log = *std::exchange(startupLog_, std::nullopt);
-  if (!log.changed) return;
-  HWND memo = (*controls_)[kMmMemo];
-  SetWindowTextW(memo, log.text.c_str());
-  if (!log.lineAdded) return;
-  const int end = GetWindowTextLengthW(memo);
-  SendMessageW(memo, EM_SETSEL, end, end);
-  SendMessageW(memo, EM_SCROLLCARET, 0, 0);
 }
 
 void TfQuarnet::CreateControls() {
@@ -205,20 +189,12 @@ void TfQuarnet::SetRecommendationColour(RgbColour colour) {
 }
 
 void TfQuarnet::SetMemoText(const std::wstring& text) {
-  if (startupLog_) {
-    *startupLog_ = {text, true, false};
-    return;
-  }
   SetWindowTextW((*controls_)[kMmMemo], text.c_str());
 }
 
 // The line goes in at the end, as a replaced empty selection there: it costs the same however
 // long the log has grown, and what the user typed stays as it is.
 void TfQuarnet::AddMemoLine(const std::wstring& line) {
-  if (startupLog_) {
-    *startupLog_ = {AppendMemoLine(std::move(startupLog_->text), line), true, true};
-    return;
-  }
   HWND memo = (*controls_)[kMmMemo];
   const int end = GetWindowTextLengthW(memo);
   const std::wstring addition = MemoLineAddition(MemoEndsAtLineStart(memo), line);

@@ -3,8 +3,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "common/win/layout.h"
 #include "common/win/main_window.h"
@@ -49,14 +47,6 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   // Runs an event handler as the platform's event dispatch does: an error that leaves it
   // is reported in an error box, and the program goes on.
   void Dispatch(const std::function<void()>& handler);
-  void ShowStartupLog();
-
-  // The log's text while FormCreate runs, set in the memo once it is done.
-  struct StartupLog {
-    std::wstring text;
-    bool changed = false;
-    bool lineAdded = false;  // the last change added a line: the caret goes to the end
-  };
 
   common::FontSet fonts_;
   std::unique_ptr<common::ControlLayout> controls_;
@@ -64,7 +54,6 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   RECT memoMargins_{};  // distances of the memo from the client area's right and bottom
   COLORREF recommendationColour_ = CLR_INVALID;
   common::UniqueBrush recommendationBrush_;
-  std::optional<StartupLog> startupLog_;  // only while FormCreate runs
   QuarnetController controller_;
 };
 
