@@ -1,13 +1,17 @@
 // Measures Windows GUI programs from outside, for scripts/bench.sh and scripts/demo.sh.
 //
 //   BenchStart.exe bench RUNS EXE...   For each program, RUNS times (after one unmeasured warm-up
-//                                      start): the time from CreateProcess until its main window
+//                                      round): the time from CreateProcess until its main window
 //                                      is visible (QueryPerformanceCounter), then, after 1.5 s of
 //                                      idling, its working set (GetProcessMemoryInfo); then closes
-//                                      it. The programs take turns, so a slow moment hits all alike.
-//                                      Prints one line per program:
+//                                      it. The programs take turns, each round starting with the
+//                                      next one, so a slow moment hits all alike. Prints one line
+//                                      per program:
 //                                        RESULT <file> start_ms=<median> start_ms_min=<min>
 //                                               working_set_kb=<median> private_kb=<median> runs=<n>
+//                                      and one per ordered pair of programs, the medians of the
+//                                      ratios of their figures in the same round:
+//                                        RATIO <file> <base file> start=<median> working_set=<median>
 //   BenchStart.exe launch EXE [MS]     Starts the program in its own folder, waits (up to MS, default
 //                                      20000) until its main window is visible, prints
 //                                        SHOWN <ms> <window title>
@@ -120,43 +124,87 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// One program's figures, one entry per measured round; 0 where a round had no figure.
 struct Samples {
   std::vector<double> startMs, workingSetKb, privateKb;
 };
 
-int Bench(int runs, const std::vector<std::wstring>& exes) {
-  std::vector<Samples> samples(exes.size());
-  for (int round = 0; round <= runs; ++round) {  // round 0 warms the caches and is not counted
-    for (size_t i = 0; i < exes.size(); ++i) {
-      Started s;
-      if (!StartAndWait(exes[i], 20000, s)) return 1;
-      if (!s.window) {
-        std::fprintf(stderr, "%s showed no window\n", ToUtf8(exes[i]).c_str());
-        Close(s);
-        return 1;
-      }
-      Sleep(1500);
-      PROCESS_MEMORY_COUNTERS_EX pmc{};
-      pmc.cb = sizeof(pmc);
-      bool haveMemory = GetProcessMemoryInfo(s.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc),
-                                             sizeof(pmc));
-      Close(s);
-      if (round == 0) continue;
-      samples[i].startMs.push_back(s.ms);
-      if (haveMemory) {
-        samples[i].workingSetKb.push_back(pmc.WorkingSetSize / 1024.0);
-        samples[i].privateKb.push_back(pmc.PrivateUsage / 1024.0);
-      }
-    }
+// The figures that are there (above 0).
+std::vector<double> Present(const std::vector<double>& values) {
+  std::vector<double> present;
+  for (double v : values) {
+    if (v > 0) present.push_back(v);
   }
+  return present;
+}
+
+double MedianOrZero(const std::vector<double>& values) {
+  const std::vector<double> present = Present(values);
+  return present.empty() ? 0.0 : Median(present);
+}
+
+// The median of value[r] / base[r] over the rounds r where both are there.
+double MedianRatio(const std::vector<double>& value, const std::vector<double>& base) {
+  std::vector<double> ratios;
+  for (size_t r = 0; r < value.size() && r < base.size(); ++r) {
+    if (value[r] > 0 && base[r] > 0) ratios.push_back(value[r] / base[r]);
+  }
+  return ratios.empty() ? 0.0 : Median(ratios);
+}
+
+// One start of the program, measured; false when it showed no window.
+bool Measure(const std::wstring& exe, Samples& samples) {
+  Started s;
+  if (!StartAndWait(exe, 20000, s)) return false;
+  if (!s.window) {
+    std::fprintf(stderr, "%s showed no window\n", ToUtf8(exe).c_str());
+    Close(s);
+    return false;
+  }
+  Sleep(1500);
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof(pmc);
+  const bool haveMemory =
+      GetProcessMemoryInfo(s.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof(pmc));
+  Close(s);
+  samples.startMs.push_back(s.ms);
+  samples.workingSetKb.push_back(haveMemory ? pmc.WorkingSetSize / 1024.0 : 0.0);
+  samples.privateKb.push_back(haveMemory ? pmc.PrivateUsage / 1024.0 : 0.0);
+  return true;
+}
+
+void PrintResults(const std::vector<std::wstring>& exes, const std::vector<Samples>& samples, int runs) {
   for (size_t i = 0; i < exes.size(); ++i) {
     const Samples& s = samples[i];
     std::printf("RESULT %s start_ms=%.1f start_ms_min=%.1f working_set_kb=%.0f private_kb=%.0f runs=%d\n",
                 ToUtf8(FileOf(exes[i])).c_str(), Median(s.startMs),
-                *std::min_element(s.startMs.begin(), s.startMs.end()),
-                s.workingSetKb.empty() ? 0.0 : Median(s.workingSetKb), s.privateKb.empty() ? 0.0 : Median(s.privateKb),
-                runs);
+                *std::min_element(s.startMs.begin(), s.startMs.end()), MedianOrZero(s.workingSetKb),
+                MedianOrZero(s.privateKb), runs);
   }
+  for (size_t i = 0; i < exes.size(); ++i) {
+    for (size_t base = 0; base < exes.size(); ++base) {
+      if (base == i) continue;
+      std::printf("RATIO %s %s start=%.3f working_set=%.3f\n", ToUtf8(FileOf(exes[i])).c_str(),
+                  ToUtf8(FileOf(exes[base])).c_str(), MedianRatio(samples[i].startMs, samples[base].startMs),
+                  MedianRatio(samples[i].workingSetKb, samples[base].workingSetKb));
+    }
+  }
+}
+
+int Bench(int runs, const std::vector<std::wstring>& exes) {
+  const size_t count = exes.size();
+  Samples warmUp;
+  for (const std::wstring& exe : exes) {  // warms the caches; not counted
+    if (!Measure(exe, warmUp)) return 1;
+  }
+  std::vector<Samples> samples(count);
+  for (int round = 0; round < runs; ++round) {
+    for (size_t turn = 0; turn < count; ++turn) {
+      const size_t i = (turn + static_cast<size_t>(round)) % count;
+      if (!Measure(exes[i], samples[i])) return 1;
+    }
+  }
+  PrintResults(exes, samples, runs);
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "chooser/win/win32_shell.h"
 
-#include <shellapi.h>
+#include "common/win/system_functions.h"
 
 namespace chooser {
 namespace {
@@ -13,9 +13,9 @@ const wchar_t* TextOrNull(const std::optional<std::wstring>& text) {
 }  // namespace
 
 std::uintptr_t Win32Shell::Execute(const ShellRequest& request) {
-  const HINSTANCE result = ShellExecuteW(owner_, request.verb.c_str(), request.file.c_str(),
-                                         TextOrNull(request.parameters),
-                                         TextOrNull(request.directory), request.showCommand);
+  const HINSTANCE result = common::shell::ShellExecuteW(
+      owner_, request.verb.c_str(), request.file.c_str(), TextOrNull(request.parameters),
+      TextOrNull(request.directory), request.showCommand);
   return reinterpret_cast<std::uintptr_t>(result);
 }
 

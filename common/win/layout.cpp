@@ -42,17 +42,18 @@ const wchar_t* ClassOf(ControlKind kind) {
   }
 }
 
-// The size of `text` drawn in the control's font, wrapped at `wrapWidth` when it is not 0.
-SIZE MeasureText(HWND control, const std::wstring& text, int wrapWidth) {
-  HDC dc = GetDC(control);
-  HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+// The size of `text` drawn in `font`, wrapped at `wrapWidth` when it is not 0.
+SIZE MeasureText(HDC dc, HFONT font, const std::wstring& text, int wrapWidth) {
+  const ScopedSelection selection(dc, font);
   RECT bounds{0, 0, wrapWidth, 0};
   const UINT format = DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidth ? DT_WORDBREAK : 0);
   DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &bounds, format);
-  SelectObject(dc, previous);
-  ReleaseDC(control, dc);
   const LONG width = text.empty() ? 0 : bounds.right - bounds.left;
   return {width, bounds.bottom - bounds.top};
+}
+
+bool FitsItsText(const ControlSpec& spec) {
+  return spec.kind == ControlKind::Label && spec.sizing != LabelSizing::Fixed;
 }
 
 RECT RectInParent(HWND control) {
@@ -109,9 +110,10 @@ ControlLayout::ControlLayout(HWND window, std::span<const ControlSpec> specs, Sc
                              FontSet& fonts, int windowFontHeight)
     : window_(window), specs_(specs), scale_(scale), fonts_(fonts),
       windowFontHeight_(windowFontHeight) {
+  const ScopedWindowDc dc(window_);  // one for every label: getting a DC costs more than measuring
   for (const ControlSpec& spec : specs_) {
     controls_[spec.id] = Create(spec, OriginOf(spec));
-    if (spec.kind == ControlKind::Label) FitLabel(spec);
+    if (FitsItsText(spec)) FitLabel(spec, dc.get(), spec.caption);
   }
   for (const ControlSpec& spec : specs_) ClipToParentBox(spec);
 }
@@ -141,17 +143,18 @@ HWND ControlLayout::Create(const ControlSpec& spec, POINT origin) {
       scale_(origin.y + spec.top), scale_(spec.width), scale_(spec.height), window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleW(nullptr), nullptr);
   if (!control) throw Failure("a control could not be created");
-  const int fontHeight = spec.font.height ? spec.font.height : windowFontHeight_;
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(fontHeight, spec.font.underline)),
-               FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
   return control;
 }
 
-void ControlLayout::FitLabel(const ControlSpec& spec) {
-  if (spec.sizing == LabelSizing::Fixed) return;
+HFONT ControlLayout::FontOf(const ControlSpec& spec) {
+  return fonts_.Get(spec.font.height ? spec.font.height : windowFontHeight_, spec.font.underline);
+}
+
+void ControlLayout::FitLabel(const ControlSpec& spec, HDC dc, const std::wstring& text) {
   HWND label = controls_.at(spec.id);
   const int wrapWidth = spec.sizing == LabelSizing::WrapToWidth ? scale_(spec.width) : 0;
-  const SIZE size = MeasureText(label, WindowText(label), wrapWidth);
+  const SIZE size = MeasureText(dc, FontOf(spec), text, wrapWidth);
   const int width = spec.sizing == LabelSizing::WrapToWidth ? wrapWidth : size.cx;
   SetWindowPos(label, nullptr, 0, 0, width, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -165,7 +168,7 @@ void ControlLayout::SetLabelText(int id, const std::wstring& text) {
   SetWindowTextW(label, text.c_str());
   for (const ControlSpec& spec : specs_) {
     if (spec.id != id) continue;
-    FitLabel(spec);
+    if (FitsItsText(spec)) FitLabel(spec, ScopedWindowDc(label).get(), text);
     ClipToParentBox(spec);
   }
   InvalidateRect(window_, &old, TRUE);

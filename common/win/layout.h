@@ -91,7 +91,9 @@ class ControlLayout {
  private:
   HWND Create(const ControlSpec& spec, POINT origin);
   POINT OriginOf(const ControlSpec& spec) const;
-  void FitLabel(const ControlSpec& spec);
+  HFONT FontOf(const ControlSpec& spec);
+  // Sizes a label that fits its text to `text`, its caption, measured in `dc`.
+  void FitLabel(const ControlSpec& spec, HDC dc, const std::wstring& text);
   void ClipToParentBox(const ControlSpec& spec) const;
   const ControlSpec* SpecOf(HWND control) const;
 

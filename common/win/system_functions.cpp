@@ -22,6 +22,11 @@ HMODULE Accessibility() {
   return module;
 }
 
+HMODULE Shell() {
+  static const HMODULE module = LoadSystemLibrary(L"shell32.dll");
+  return module;
+}
+
 }  // namespace
 
 namespace comctl {
@@ -80,5 +85,15 @@ LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, IUnknown* object) {
 }
 
 }  // namespace oleacc
+
+namespace shell {
+
+HINSTANCE ShellExecuteW(HWND owner, const wchar_t* verb, const wchar_t* file,
+                        const wchar_t* parameters, const wchar_t* directory, int showCommand) {
+  static const auto function = FindFunction<decltype(::ShellExecuteW)>(Shell(), "ShellExecuteW");
+  return function ? function(owner, verb, file, parameters, directory, showCommand) : nullptr;
+}
+
+}  // namespace shell
 
 }  // namespace common

@@ -1,13 +1,15 @@
 #pragma once
 // The functions that the programs call in DLLs outside Windows' KnownDLLs list: the common
-// controls, the visual styles and the accessibility runtime. They are not imported, so that
-// nothing is loaded before the program has restricted the search for DLLs
-// (RestrictDllSearchToSystem); each DLL is loaded the first time one of its functions is
-// called. Each does what the Windows function of the same name does; where its DLL or the
+// controls, the visual styles and the accessibility runtime; and the shell, which is a known DLL
+// but costs every start its loading (some 10 ms and 1 MB under Wine) although only a click needs
+// it. They are not imported, so that nothing is loaded before the program has restricted the
+// search for DLLs (RestrictDllSearchToSystem); each DLL is loaded the first time one of its
+// functions is called. Each does what the Windows function of the same name does; where its DLL or the
 // function is missing it reports the failure as that function does.
 #include <windows.h>
 #include <commctrl.h>
 #include <oleacc.h>
+#include <shellapi.h>
 
 namespace common {
 
@@ -36,5 +38,13 @@ HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId
 LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, IUnknown* object);
 
 }  // namespace oleacc
+
+namespace shell {
+
+// Without the shell: 0, the shell's own answer when it lacks the resources to start anything.
+HINSTANCE ShellExecuteW(HWND owner, const wchar_t* verb, const wchar_t* file,
+                        const wchar_t* parameters, const wchar_t* directory, int showCommand);
+
+}  // namespace shell
 
 }  // namespace common

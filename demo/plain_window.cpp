@@ -1,0 +1,171 @@
+#include "demo/plain_window.h"
+
+#include <iterator>
+
+namespace plain {
+namespace {
+
+using common::ControlKind;
+using common::ControlSpec;
+using common::LabelSizing;
+
+// The same classes and styles as the product's windows give each kind of control.
+const wchar_t* ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label: return L"Static";
+    case ControlKind::Memo: return L"Edit";
+    default: return L"Button";
+  }
+}
+
+DWORD StyleOf(const ControlSpec& spec) {
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.extraStyle | (spec.visible ? WS_VISIBLE : 0);
+  switch (spec.kind) {
+    case ControlKind::Label: return style | SS_LEFT | SS_NOPREFIX | WS_GROUP | (spec.clickable ? SS_NOTIFY : 0);
+    case ControlKind::RadioButton: return style | BS_AUTORADIOBUTTON | WS_TABSTOP;
+    case ControlKind::ManualRadioButton: return style | BS_RADIOBUTTON | WS_TABSTOP;
+    case ControlKind::PushButton: return style | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
+    case ControlKind::GroupBox: return style | BS_GROUPBOX | WS_GROUP;
+    case ControlKind::Memo:
+      return style | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP | WS_GROUP;
+  }
+  return style;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateTopLevel(const WindowDesign& design) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = design.className;
+  if (!RegisterClassExW(&windowClass)) return nullptr;
+  RECT frame{0, 0, Pixels(design.clientSize.cx, design.designDpi),
+             Pixels(design.clientSize.cy, design.designDpi)};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return CreateWindowExW(0, design.className, design.caption, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                         CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                         nullptr, windowClass.hInstance, nullptr);
+}
+
+// The table row of the group box that holds `spec`, or null for a control on the window.
+const ControlSpec* BoxOf(const WindowDesign& design, const ControlSpec& spec) {
+  for (const ControlSpec& candidate : design.controls) {
+    if (spec.parentId != 0 && candidate.id == spec.parentId) return &candidate;
+  }
+  return nullptr;
+}
+
+HWND CreateControl(HWND window, const WindowDesign& design, const ControlSpec& spec, HFONT font) {
+  const ControlSpec* box = BoxOf(design, spec);
+  const int left = spec.left + (box ? box->left : 0);
+  const int top = spec.top + (box ? box->top : 0);
+  const int dpi = design.designDpi;
+  HWND control = CreateWindowExW(spec.kind == ControlKind::Memo ? WS_EX_CLIENTEDGE : 0, ClassOf(spec.kind),
+                                 spec.caption, StyleOf(spec), Pixels(left, dpi), Pixels(top, dpi),
+                                 Pixels(spec.width, dpi), Pixels(spec.height, dpi), window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+                                 GetModuleHandleW(nullptr), nullptr);
+  if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control;
+}
+
+// An auto-sized label takes the size of its text, measured in `dc` with the label's font.
+void FitLabel(HWND label, HDC dc, HFONT font, const ControlSpec& spec, int designDpi) {
+  if (spec.sizing == LabelSizing::Fixed) return;
+  const int wrapWidth = spec.sizing == LabelSizing::WrapToWidth ? Pixels(spec.width, designDpi) : 0;
+  SelectObject(dc, font);
+  RECT bounds{0, 0, wrapWidth, 0};
+  const wchar_t* text = spec.caption[0] ? spec.caption : L" ";
+  DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidth ? DT_WORDBREAK : 0));
+  const int width = wrapWidth ? wrapWidth : spec.caption[0] ? bounds.right : 0;
+  SetWindowPos(label, nullptr, 0, 0, width, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT RectInParent(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// A control that reaches past the inside of its group box's frame is cut there.
+void ClipToBox(HWND control, HWND box) {
+  RECT inside = RectInParent(box);
+  InflateRect(&inside, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+  const RECT rect = RectInParent(control);
+  RECT visible;
+  IntersectRect(&visible, &rect, &inside);
+  if (EqualRect(&visible, &rect)) return;
+  OffsetRect(&visible, -rect.left, -rect.top);
+  HRGN region = CreateRectRgnIndirect(&visible);
+  if (region && !SetWindowRgn(control, region, FALSE)) DeleteObject(region);
+}
+
+}  // namespace
+
+Fonts::~Fonts() {
+  for (int i = 0; i < count_; ++i) DeleteObject(entries_[i].font);
+}
+
+HFONT Fonts::Get(int designHeight, bool underline) {
+  for (int i = 0; i < count_; ++i) {
+    if (entries_[i].height == designHeight && entries_[i].underline == underline) return entries_[i].font;
+  }
+  if (count_ == static_cast<int>(std::size(entries_))) return nullptr;
+  HFONT font = CreateFontW(-Pixels(designHeight, designDpi_), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  entries_[count_++] = {designHeight, underline, font};
+  return font;
+}
+
+HWND CreatePlainWindow(const WindowDesign& design, Fonts& fonts) {
+  HWND window = CreateTopLevel(design);
+  if (!window) return nullptr;
+  HDC dc = GetDC(window);
+  const HGDIOBJ originalFont = GetCurrentObject(dc, OBJ_FONT);
+  bool complete = true;
+  for (const ControlSpec& spec : design.controls) {
+    HFONT font = fonts.Get(spec.font.height ? spec.font.height : design.windowFontHeight, spec.font.underline);
+    HWND control = CreateControl(window, design, spec, font);
+    if (!control) {
+      complete = false;
+      break;
+    }
+    if (spec.kind == ControlKind::Label) FitLabel(control, dc, font, spec, design.designDpi);
+  }
+  SelectObject(dc, originalFont);
+  ReleaseDC(window, dc);
+  if (!complete) {
+    DestroyWindow(window);
+    return nullptr;
+  }
+  for (const ControlSpec& spec : design.controls) {
+    if (spec.parentId != 0) ClipToBox(GetDlgItem(window, spec.id), GetDlgItem(window, spec.parentId));
+  }
+  return window;
+}
+
+int ShowAndRun(HWND window, int showCommand) {
+  ShowWindow(window, showCommand);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageW(window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace plain
