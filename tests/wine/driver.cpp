@@ -29,11 +29,6 @@ std::wstring WithSlash(std::wstring folder) {
   return folder;
 }
 
-std::wstring Lower(std::wstring s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-  return s;
-}
-
 std::wstring FromUtf8(std::string_view bytes) {
   if (bytes.empty()) return {};
   int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
@@ -45,6 +40,11 @@ std::wstring FromUtf8(std::string_view bytes) {
 }  // namespace
 
 // ---- Paths and text --------------------------------------------------------------------
+
+std::wstring Lower(std::wstring s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  return s;
+}
 
 std::wstring WindowsPath(std::wstring_view path) {
   std::wstring p(path);

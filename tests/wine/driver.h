@@ -42,6 +42,9 @@ std::wstring WindowsPath(std::wstring_view path);
 
 std::string ToUtf8(std::wstring_view text);
 
+// `s` in lower case, character by character.
+std::wstring Lower(std::wstring s);
+
 bool Contains(std::wstring_view text, std::wstring_view part);
 
 // ---- Files -----------------------------------------------------------------------------

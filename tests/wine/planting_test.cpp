@@ -61,11 +61,8 @@ class NativeFirstFor {
 // The markers our DLLs left in `folder`.
 std::vector<std::wstring> MarkersIn(const std::wstring& folder) {
   std::vector<std::wstring> markers;
-  const std::wstring_view ending = kPlantedMarkerEnding;
   for (const std::wstring& file : FilesIn(folder)) {
-    if (file.size() > ending.size() && file.compare(file.size() - ending.size(), ending.size(), ending) == 0) {
-      markers.push_back(file);
-    }
+    if (file.ends_with(kPlantedMarkerEnding)) markers.push_back(file);
   }
   return markers;
 }
@@ -89,11 +86,6 @@ std::vector<std::wstring> ModulesOf(DWORD pid) {
     modules.emplace_back(entry.szExePath);
   }
   return modules;
-}
-
-std::wstring Lower(std::wstring text) {
-  CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
 }
 
 // No DLL of ours ran in the program in `folder` (process `pid`), none is loaded, and its
