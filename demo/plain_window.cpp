@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "common/win/handles.h"
+
 namespace plain {
 namespace {
 
@@ -84,12 +86,25 @@ HWND CreateControl(HWND window, const WindowDesign& design, const ControlSpec& s
 void FitLabel(HWND label, HDC dc, HFONT font, const ControlSpec& spec, int designDpi) {
   if (spec.sizing == LabelSizing::Fixed) return;
   const int wrapWidth = spec.sizing == LabelSizing::WrapToWidth ? Pixels(spec.width, designDpi) : 0;
-  SelectObject(dc, font);
+  const common::ScopedSelection selection(dc, font);
   RECT bounds{0, 0, wrapWidth, 0};
   const wchar_t* text = spec.caption[0] ? spec.caption : L" ";
   DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidth ? DT_WORDBREAK : 0));
   const int width = wrapWidth ? wrapWidth : spec.caption[0] ? bounds.right : 0;
   SetWindowPos(label, nullptr, 0, 0, width, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Every control of the table, each auto-sized label measured with one device context; false
+// when a control cannot be made.
+bool CreateControls(HWND window, const WindowDesign& design, Fonts& fonts) {
+  const common::ScopedWindowDc dc(window);
+  for (const ControlSpec& spec : design.controls) {
+    HFONT font = fonts.Get(spec.font.height ? spec.font.height : design.windowFontHeight, spec.font.underline);
+    HWND control = CreateControl(window, design, spec, font);
+    if (!control) return false;
+    if (spec.kind == ControlKind::Label) FitLabel(control, dc.get(), font, spec, design.designDpi);
+  }
+  return true;
 }
 
 RECT RectInParent(HWND control) {
@@ -108,8 +123,8 @@ void ClipToBox(HWND control, HWND box) {
   IntersectRect(&visible, &rect, &inside);
   if (EqualRect(&visible, &rect)) return;
   OffsetRect(&visible, -rect.left, -rect.top);
-  HRGN region = CreateRectRgnIndirect(&visible);
-  if (region && !SetWindowRgn(control, region, FALSE)) DeleteObject(region);
+  common::UniqueRegion region(CreateRectRgnIndirect(&visible));
+  if (region && SetWindowRgn(control, region.get(), FALSE)) region.release();  // the window owns it now
 }
 
 }  // namespace
@@ -133,21 +148,7 @@ HFONT Fonts::Get(int designHeight, bool underline) {
 HWND CreatePlainWindow(const WindowDesign& design, Fonts& fonts) {
   HWND window = CreateTopLevel(design);
   if (!window) return nullptr;
-  HDC dc = GetDC(window);
-  const HGDIOBJ originalFont = GetCurrentObject(dc, OBJ_FONT);
-  bool complete = true;
-  for (const ControlSpec& spec : design.controls) {
-    HFONT font = fonts.Get(spec.font.height ? spec.font.height : design.windowFontHeight, spec.font.underline);
-    HWND control = CreateControl(window, design, spec, font);
-    if (!control) {
-      complete = false;
-      break;
-    }
-    if (spec.kind == ControlKind::Label) FitLabel(control, dc, font, spec, design.designDpi);
-  }
-  SelectObject(dc, originalFont);
-  ReleaseDC(window, dc);
-  if (!complete) {
+  if (!CreateControls(window, design, fonts)) {
     DestroyWindow(window);
     return nullptr;
   }
