@@ -97,6 +97,8 @@ namespace {
 
 bool IsTab(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB; }
 
+bool IsEscape(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE; }
+
 bool IsPlainTab(const MSG& msg) {
   return IsTab(msg) && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
 }
@@ -119,6 +121,9 @@ int RunMessageLoop(HWND window) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
+      // The dialog manager would hand Escape to a multi-line edit in dialog mode, which then
+      // posts WM_CLOSE to its parent. The message boxes have loops of their own.
+      if (IsEscape(msg)) continue;
       MainWindow* self = WindowObjectOf(window);
       if (msg.message == WM_KEYDOWN && self && self->TakeNavigationKey(msg)) continue;
       if (IsPlainTab(msg)) {

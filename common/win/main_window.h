@@ -44,7 +44,8 @@ class MainWindow {
 constexpr int kFailureExitCode = 1;
 
 // The message loop with the dialog keyboard interface for `window`; returns the exit code.
-// Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing.
+// Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing. Neither
+// window has a cancel command: Escape does nothing in it.
 int RunMessageLoop(HWND window);
 
 // The show command the program was started with, as the window's first show takes it:
