@@ -48,12 +48,7 @@ TfChooser::~TfChooser() {
 bool TfChooser::Create() {
   fChooser = this;
   if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
-  // FormCreate guards the restore itself; what else can fail there (memory) ends the program.
-  try {
-    FormCreate();
-  } catch (...) {
-    return false;
-  }
+  RunHandler([this] { FormCreate(); });  // a failure is shown; the window opens
   return true;
 }
 
@@ -85,7 +80,7 @@ LRESULT TfChooser::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(
           controls_->ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_CLOSE:
-      FormClose();
+      RunHandler([this] { FormClose(); });  // a failure is shown; the window closes
       DestroyWindow(Handle());
       return 0;
     case WM_DESTROY:
