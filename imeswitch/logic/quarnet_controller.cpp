@@ -100,6 +100,7 @@ void QuarnetController::ApplyPolicyChoice() {
         view_.AddMemoLine(kPolicyUnreadableLine);
         break;
       case PolicyClearResult::NothingToRemove:
+      case PolicyClearResult::RemovalFailed:  // the refresh shows the value still there
         break;
     }
   } else if (view_.IsPolicyChoiceChecked(PolicyChoice::Enabled)) {

@@ -335,16 +335,40 @@ TEST(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefresh
   }
 }
 
-TEST_F(QuarnetControllerTest, AFailedPolicyWriteAddsNoLineAndTheRefreshShowsTheRegistry) {
-  PlantSwitch(Dword(1));
-  registry.FailCreates();
-  StartAndEndStartupPhase();
-  view.UserChecks(PolicyChoice::Enabled);
+// A policy change the registry refused is not logged as done; the refresh then checks the choice
+// that matches what the registry still holds.
+TEST(QuarnetControllerPolicyTest, AFailedChangeAddsNoLineAndTheRefreshShowsTheRegistry) {
+  struct FailureCase {
+    const char* name;
+    StoredValue held;
+    std::function<void(FakeRegistry&)> fault;
+    PolicyChoice userChoice;
+    PolicyChoice checkedAfter;
+  };
+  const FailureCase cases[] = {
+      {"the key for a new value cannot be made", NoKey(),
+       [](FakeRegistry& registry) { registry.FailCreates(); }, PolicyChoice::Enabled,
+       PolicyChoice::NotConfigured},
+      {"the value cannot be removed", Dword(1),
+       [](FakeRegistry& registry) { registry.FailDeletesOf(kPolicyValueName); },
+       PolicyChoice::NotConfigured, PolicyChoice::Enabled},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuarnetRig rig;
+    rig.PlantSwitch(Dword(1));
+    rig.PlantPolicy(c.held);
+    c.fault(rig.registry);
+    rig.StartAndEndStartupPhase();
+    rig.view.UserChecks(c.userChoice);
 
-  controller.btSetClick();
+    rig.controller.btSetClick();
 
-  EXPECT_TRUE(view.addedLines.empty());
-  EXPECT_EQ(view.checkedChoice, PolicyChoice::NotConfigured);
+    EXPECT_TRUE(rig.view.addedLines.empty());
+    EXPECT_EQ(rig.registry.Read(kPolicyKeyPath, kPolicyValueName), c.held);
+    EXPECT_EQ(rig.view.checkedChoice, c.checkedAfter);
+    rig.ExpectNothingLeftOpen();
+  }
 }
 
 TEST_F(QuarnetControllerTest, SetButtonWorksDuringStartupPhase) {
