@@ -28,6 +28,14 @@ inline constexpr wchar_t kPolicyUnreadableLine[] = L"すでに未構成となっ
 inline constexpr wchar_t kPolicyEnabledLine[] = L"右側：有効（旧バージョンを強制)にしました";
 inline constexpr wchar_t kPolicyDisabledLine[] = L"右側：無効（新バージョンを強制）にしました";
 
+// The one message Quarnet shows, before any window, where Windows cannot restrict the search
+// for DLLs to System32 (SetDefaultDllDirectories is missing): it then ends at once.
+inline constexpr wchar_t kUnsafeDllSearchMessage[] =
+    L"この Windows では Quarnet を管理者として安全に実行できないため、終了します。\r\n"
+    L"DLL を読み込む場所を System32 に限る機能がありません"
+    L"（Windows 7 と Vista では、更新プログラム KB2533623 で追加されます）。\r\n"
+    L"Quarnet が切り替える設定は、Windows 10 以降のものです。";
+
 // The message of a failed write of a registry value, the one registry error the user sees:
 // "'<value name>' の設定に失敗しました". The error box adds a full stop.
 inline constexpr wchar_t kFailedWriteHead[] = L"'";

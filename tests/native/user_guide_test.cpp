@@ -62,6 +62,7 @@ std::vector<ShownText> ShownTexts() {
       {"quarnet: policy disabled", kPolicyDisabledLine},
       // The error box adds a full stop to the registry error's message.
       {"quarnet: switch write failed", FailedWriteMessage(kSwitchValueName) + L"."},
+      {"quarnet: no search for DLLs restricted to System32", kUnsafeDllSearchMessage},
   };
 }
 

@@ -65,6 +65,11 @@ TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
       {"policy disabled", kPolicyDisabledLine, L"右側：無効（新バージョンを強制）にしました"},
       {"failed write of the switch", FailedWriteMessage(kSwitchValueName),
        L"'NoTsf3Override2' の設定に失敗しました"},
+      {"no search for DLLs restricted to System32", kUnsafeDllSearchMessage,
+       L"この Windows では Quarnet を管理者として安全に実行できないため、終了します。\r\n"
+       L"DLL を読み込む場所を System32 に限る機能がありません"
+       L"（Windows 7 と Vista では、更新プログラム KB2533623 で追加されます）。\r\n"
+       L"Quarnet が切り替える設定は、Windows 10 以降のものです。"},
   };
   for (const Golden& text : texts) {
     EXPECT_EQ(text.product, text.design)
