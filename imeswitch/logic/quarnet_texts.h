@@ -17,6 +17,15 @@ inline constexpr wchar_t kNotConfiguredCaption[] = L"未構成です。設定で
 inline constexpr wchar_t kOnCaption[] = L"適切です\u3000オン（右側）のままにすることをおすすめします";
 inline constexpr wchar_t kOffCaption[] = L"不適切です\u3000オン（右側）にすることをおすすめします";
 
+// Added to mmMemo right after the introduction when the settings shown are those of another
+// account than the one Quarnet runs as (settings_hive.h), named as DOMAIN\user:
+// "サインインしているユーザー「<account>」の設定を表示・変更します".
+inline constexpr wchar_t kOtherAccountHead[] = L"サインインしているユーザー「";
+inline constexpr wchar_t kOtherAccountTail[] = L"」の設定を表示・変更します";
+inline std::wstring OtherAccountLine(std::wstring_view account) {
+  return kOtherAccountHead + std::wstring(account) + kOtherAccountTail;
+}
+
 // Lines added to mmMemo.
 inline constexpr wchar_t kNotConfiguredLine[] =
     L"「以前のバージョンのMicrosoft IMEを使う」の設定は未構成です。設定できません。"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imeswitch/logic/quarnet_texts.h"
@@ -72,7 +73,9 @@ class FakeQuarnetView final : public QuarnetView {
 // The controller over the in-memory registry, its switch's click event bound to
 // tgsQuarnetClick as the window binds it.
 struct QuarnetRig {
-  QuarnetRig() {
+  // `otherAccount`: the account whose settings the registry holds, when not the program's own.
+  explicit QuarnetRig(std::wstring otherAccount = {})
+      : controller(view, ImeSettings(registry.Factory()), std::move(otherAccount)) {
     view.onSwitchClick = [this] { controller.tgsQuarnetClick(); };
   }
   QuarnetRig(const QuarnetRig&) = delete;
@@ -97,7 +100,7 @@ struct QuarnetRig {
 
   FakeRegistry registry;
   FakeQuarnetView view;
-  QuarnetController controller{view, ImeSettings(registry.Factory())};
+  QuarnetController controller;
 };
 
 class QuarnetControllerTest : public ::testing::Test, protected QuarnetRig {};
@@ -149,6 +152,20 @@ TEST(QuarnetControllerStartTest, FormCreateShowsBothSettingsAndWritesNothing) {
     EXPECT_TRUE(rig.registry.Journal().empty());
     rig.ExpectNothingLeftOpen();
   }
+}
+
+// Another account's settings: the log names that account once, right after the introduction.
+TEST(QuarnetControllerStartTest, AnotherAccountsSettingsAreNamedOnceAfterTheIntroduction) {
+  const std::wstring account = L"PC\\taro";
+  QuarnetRig rig(account);  // its switch not configured: each refresh adds a line
+
+  rig.controller.FormCreate();
+  rig.controller.Timer1Timer();
+  rig.controller.btSetClick();
+
+  std::wstring memo = AppendMemoLine(kIntroduction, OtherAccountLine(account));
+  memo = AppendMemoLine(memo, kNotConfiguredLine);
+  EXPECT_EQ(rig.view.memo, AppendMemoLine(memo, kNotConfiguredLine));
 }
 
 // ---- The switch and the start-up phase -------------------------------------------------

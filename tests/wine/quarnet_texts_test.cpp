@@ -50,6 +50,8 @@ TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
        L"Updateの状況によっては設定できないこともあるために作りました。基本は左側で設定します。"
        L"左側で設定できないときには右側の「強制」設定をするといいと思います。"
        L"右側の「強制」設定はWindows 10 Homeでは有効ではないと思います。"},
+      {"another account's settings", OtherAccountLine(L"PC\\taro"),
+       L"サインインしているユーザー「PC\\taro」の設定を表示・変更します"},
       {"lbOsusume, not configured", kNotConfiguredCaption, L"未構成です。設定できません。"},
       // One ideographic space (U+3000) after "適切です" and after "不適切です".
       {"lbOsusume, on", kOnCaption, L"適切です\u3000オン（右側）のままにすることをおすすめします"},
