@@ -552,7 +552,8 @@ HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs) {
   WaitUntil(
       [&] {
         for (HWND h : TopWindowsOf(pid)) {
-          if (ClassName(h) == L"#32770" && (!owner || GetWindow(h, GW_OWNER) == owner)) {
+          if (ClassName(h) == L"#32770" && (!owner || GetWindow(h, GW_OWNER) == owner) &&
+              !Text(h).empty() && !DialogTexts(h).empty()) {
             found = h;
             return true;
           }

@@ -210,7 +210,8 @@ class ScopedWindowRefusal {
 // ---- Dialogs ---------------------------------------------------------------------------
 
 // A visible top-level dialog ("#32770": MessageBox, TaskDialog) of process `pid`, owned by
-// `owner` (any owner when null); null when none shows within the timeout.
+// `owner` (any owner when null), once it shows its caption and its message (Wine's task dialog
+// is visible for a moment before it has them); null when none shows within the timeout.
 HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs = kDefaultTimeout);
 // The texts of all Static children of a dialog that have text, in Z order: its message.
 std::vector<std::wstring> DialogTexts(HWND dlg);
