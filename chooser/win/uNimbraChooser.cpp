@@ -1,6 +1,7 @@
 #include "chooser/win/uNimbraChooser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chooser/logic/apply_setting.h"
 #include "chooser/logic/help_launch.h"
@@ -28,9 +29,17 @@ common::Scaler WindowScaler() {
 
 bool IsGroupBox(int id) { return id >= kGbOyayubi && id <= kGroupBox4; }
 
+ChooserPorts Win32Ports() {
+  return {ProfileIniStore::Open,
+          [](HWND owner) -> std::unique_ptr<Shell> { return std::make_unique<Win32Shell>(owner); }};
+}
+
 }  // namespace
 
-TfChooser::TfChooser() : fonts_(L"Tahoma", WindowScaler()) {}
+TfChooser::TfChooser() : TfChooser(Win32Ports()) {}
+
+TfChooser::TfChooser(ChooserPorts ports)
+    : ports_(std::move(ports)), fonts_(L"Tahoma", WindowScaler()) {}
 
 TfChooser::~TfChooser() {
   if (fChooser == this) fChooser = nullptr;
@@ -39,12 +48,7 @@ TfChooser::~TfChooser() {
 bool TfChooser::Create() {
   fChooser = this;
   if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
-  // FormCreate guards the restore itself; what else can fail there (memory) ends the program.
-  try {
-    FormCreate();
-  } catch (...) {
-    return false;
-  }
+  RunHandler([this] { FormCreate(); });  // a failure is shown; the window opens
   return true;
 }
 
@@ -76,7 +80,7 @@ LRESULT TfChooser::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(
           controls_->ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_CLOSE:
-      FormClose();
+      RunHandler([this] { FormClose(); });  // a failure is shown; the window closes
       DestroyWindow(Handle());
       return 0;
     case WM_DESTROY:
@@ -224,30 +228,30 @@ void TfChooser::btEndClick() { Close(); }
 
 void TfChooser::FormCreate() {
   IniFileName = SavedChoicesPath(common::ProgramFolder());
-  RestoreSelection(IniFileName, ProfileIniStore::Open,
+  RestoreSelection(IniFileName, ports_.savedChoices,
                    [this](int group, int choice) { SelectChoice(group, choice); });
   rbChanged();
 }
 
-void TfChooser::FormClose() { SaveSelection(IniFileName, ProfileIniStore::Open, CheckedSelection()); }
+void TfChooser::FormClose() { SaveSelection(IniFileName, ports_.savedChoices, CheckedSelection()); }
 
 void TfChooser::btStartClick() {
   Win32FileSystem files;
-  Win32Shell shell(Handle());
+  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
   Win32ChooserDialogs dialogs(Handle());
-  ApplySetting(common::ProgramFolder(), *this, files, shell, dialogs);
+  ApplySetting(common::ProgramFolder(), *this, files, *shell, dialogs);
 }
 
 void TfChooser::Button1Click() {
-  Win32Shell shell(Handle());
+  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
   Win32ChooserDialogs dialogs(Handle());
-  StartImeSwitch(common::ProgramFolder(), shell, dialogs);
+  StartImeSwitch(common::ProgramFolder(), *shell, dialogs);
 }
 
 void TfChooser::lbOrzClick() {
-  Win32Shell shell(Handle());
+  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
   Win32ChooserDialogs dialogs(Handle());
-  OpenHelpPage(shell, dialogs);
+  OpenHelpPage(*shell, dialogs);
 }
 
 std::wstring TfChooser::FileNameCaption() const {

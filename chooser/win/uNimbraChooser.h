@@ -1,22 +1,34 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "chooser/logic/chooser_ports.h"
 #include "chooser/logic/option_groups.h"
+#include "chooser/logic/saved_choices.h"
 #include "common/win/layout.h"
 #include "common/win/main_window.h"
 #include "common/win/tooltips.h"
 
 namespace chooser {
 
+// Where the chooser's handlers reach the saved choices file and the shell: the program's
+// window goes through the Windows profile functions and ShellExecuteW.
+struct ChooserPorts {
+  IniStoreFactory savedChoices;
+  std::function<std::unique_ptr<Shell>(HWND owner)> shell;
+};
+
 // The setting chooser's window: six visible option groups, the derived setting-file name
 // and the buttons that apply it, end the program and start the IME version switch.
 class TfChooser final : public common::MainWindow, public ChooserView {
  public:
+  // The program's window.
   TfChooser();
+  // The window over other ports.
+  explicit TfChooser(ChooserPorts ports);
   ~TfChooser() override;
   // Creates the window, hidden, and runs FormCreate; false when the window could not be made.
   bool Create();
@@ -68,6 +80,7 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   Selection CheckedSelection() const;
   bool IsChecked(int id) const;
 
+  ChooserPorts ports_;
   common::FontSet fonts_;
   std::unique_ptr<common::ControlLayout> controls_;
   std::unique_ptr<common::Tooltips> tooltips_;

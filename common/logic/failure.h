@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace common {
 
@@ -24,6 +26,18 @@ class SystemFailure : public Failure {
 
  private:
   std::uint32_t code_;
+};
+
+// A failure whose message is written for the user: a window whose handler lets it through
+// shows Message() in its failure box, as it is, with a full stop.
+class UserMessageFailure : public Failure {
+ public:
+  UserMessageFailure(std::wstring message, const char* what)
+      : Failure(what), message_(std::move(message)) {}
+  const std::wstring& Message() const noexcept { return message_; }
+
+ private:
+  std::wstring message_;
 };
 
 }  // namespace common

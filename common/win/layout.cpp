@@ -142,7 +142,7 @@ HWND ControlLayout::Create(const ControlSpec& spec, POINT origin) {
       exStyle, ClassOf(spec.kind), spec.caption, StyleOf(spec), scale_(origin.x + spec.left),
       scale_(origin.y + spec.top), scale_(spec.width), scale_(spec.height), window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleW(nullptr), nullptr);
-  if (!control) throw Failure("a control could not be created");
+  if (!control) throw SystemFailure(GetLastError(), "CreateWindowExW of a control");
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
   return control;
 }

@@ -77,7 +77,7 @@ class FontSet {
 // in a group box is cut at the inside of the box's frame, as a child of the box would be.
 class ControlLayout {
  public:
-  // Throws common::Failure when a control cannot be created.
+  // Throws common::SystemFailure when a control cannot be created.
   ControlLayout(HWND window, std::span<const ControlSpec> specs, Scaler scale, FontSet& fonts,
                 int windowFontHeight);
   HWND operator[](int id) const { return controls_.at(id); }

@@ -1,5 +1,10 @@
 #include "common/win/main_window.h"
 
+#include "common/logic/failure_texts.h"
+#include "common/win/app_info.h"
+#include "common/win/failure_text.h"
+#include "common/win/message_box.h"
+
 namespace common {
 
 namespace {
@@ -24,9 +29,12 @@ HWND MainWindow::CreateTopLevel(const wchar_t* className, const wchar_t* caption
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
   RECT frame{0, 0, scale(designClientSize.cx), scale(designClientSize.cy)};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
-  return CreateWindowExW(0, className, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                         frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), this);
+  creationFailure_.reset();
+  HWND window = CreateWindowExW(0, className, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), this);
+  if (!window) ShowCreationFailure(creationFailure_.value_or(GetLastError()));
+  return window;
 }
 
 MainWindow::~MainWindow() {
@@ -49,8 +57,11 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
   try {
     result = self->Dispatch(message, wParam, lParam);
   } catch (...) {
-    if (message == WM_CREATE) return -1;  // CreateWindowExW then destroys the window and fails
-    PostQuitMessage(kFailureExitCode);
+    if (message == WM_CREATE) {
+      self->creationFailure_ = SystemErrorOfCurrentFailure();
+      return -1;  // CreateWindowExW then destroys the window and fails
+    }
+    self->ShowCurrentFailure();
   }
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -75,6 +86,44 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool MainWindow::TakeNavigationKey(const MSG&) noexcept { return false; }
 
+std::wstring MainWindow::ApplicationTitle() const { return ProgramDefaultTitle(); }
+
+namespace {
+
+// The system's error box, owned by `owner` and captioned with the window's application title,
+// saying makeText(). Where memory is too short for the texts: `fallback` under the system's own
+// caption.
+template <typename MakeText>
+void ShowFailureBox(const MainWindow& window, HWND owner, const wchar_t* fallback,
+                    const MakeText& makeText) noexcept {
+  try {
+    ShowErrorBox(owner, window.ApplicationTitle(), makeText());
+  } catch (...) {
+    MessageBoxW(owner, fallback, nullptr, MB_OK | MB_ICONERROR);
+  }
+}
+
+}  // namespace
+
+// The box runs a message loop of its own, inside the handler that failed, and the messages it
+// handles may fail in turn: one box at a time, so that failures do not pile boxes up.
+void MainWindow::ShowCurrentFailure() noexcept {
+  if (showingFailure_) return;
+  showingFailure_ = true;
+  ShowFailureBox(*this, hwnd_, kUnexpectedFailureText,
+                 [] { return TextOfCurrentFailure(kUnexpectedFailureText); });
+  showingFailure_ = false;
+}
+
+// Windows destroys a window whose WM_CREATE failed with WM_DESTROY, where the programs' windows
+// ask the message loop to end; the box's own loop would take that request and close at once.
+void MainWindow::ShowCreationFailure(DWORD systemError) noexcept {
+  MSG quit;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  ShowFailureBox(*this, nullptr, kWindowCreationFailureText,
+                 [systemError] { return FailureText(kWindowCreationFailureText, systemError); });
+}
+
 void MainWindow::OnActivate(WPARAM wParam) {
   if (LOWORD(wParam) == WA_INACTIVE) {
     HWND focus = GetFocus();
@@ -96,6 +145,8 @@ void MainWindow::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
 namespace {
 
 bool IsTab(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB; }
+
+bool IsEscape(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE; }
 
 bool IsPlainTab(const MSG& msg) {
   return IsTab(msg) && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
@@ -119,6 +170,9 @@ int RunMessageLoop(HWND window) {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
+      // The dialog manager would hand Escape to a multi-line edit in dialog mode, which then
+      // posts WM_CLOSE to its parent. The message boxes have loops of their own.
+      if (IsEscape(msg)) continue;
       MainWindow* self = WindowObjectOf(window);
       if (msg.message == WM_KEYDOWN && self && self->TakeNavigationKey(msg)) continue;
       if (IsPlainTab(msg)) {

@@ -51,7 +51,7 @@ class QuarnetView {
 
 // The Quarnet window's refresh and event handlers, named as the window binds them.
 // Errors are not caught here: the RegistryError of a failed per-user write leaves
-// tgsQuarnetClick (and a refresh that ran it) for the window's event dispatch to report.
+// tgsQuarnetClick (and a refresh that ran it) for the window to show in its failure box.
 class QuarnetController {
  public:
   // `otherAccount` names the account whose settings `settings` reach when that is not the

@@ -5,6 +5,9 @@
 // Every text Quarnet shows at run time, in one place.
 namespace imeswitch {
 
+// The application title, the caption of Quarnet's boxes.
+inline constexpr wchar_t kApplicationTitle[] = L"Quarnet";
+
 // mmMemo's whole text when the window is created.
 inline constexpr wchar_t kIntroduction[] =
     L"「以前のバージョンのMicrosoft IMEを使う」設定が手間であり、また、Windows "
@@ -46,7 +49,7 @@ inline constexpr wchar_t kUnsafeDllSearchMessage[] =
     L"Quarnet が切り替える設定は、Windows 10 以降のものです。";
 
 // The message of a failed write of a registry value, the one registry error the user sees:
-// "'<value name>' の設定に失敗しました". The error box adds a full stop.
+// "'<value name>' の設定に失敗しました". The failure box adds a full stop.
 inline constexpr wchar_t kFailedWriteHead[] = L"'";
 inline constexpr wchar_t kFailedWriteTail[] = L"' の設定に失敗しました";
 inline std::wstring FailedWriteMessage(std::wstring_view valueName) {

@@ -10,15 +10,12 @@
 
 namespace imeswitch {
 
-// The one error a registry accessor raises. Its message names the value or key that failed.
-class RegistryError : public common::Failure {
+// The one error a registry accessor raises. Its message, for the user, names the value or key
+// that failed; the window shows it when a handler lets the error through.
+class RegistryError : public common::UserMessageFailure {
  public:
   explicit RegistryError(std::wstring message)
-      : Failure("registry error"), message_(std::move(message)) {}
-  const std::wstring& Message() const noexcept { return message_; }
-
- private:
-  std::wstring message_;
+      : UserMessageFailure(std::move(message), "registry error") {}
 };
 
 // A session with the registry below the root of the settings' hive: HKEY_CURRENT_USER, or

@@ -1,12 +1,10 @@
 #include "imeswitch/win/uQuarnet.h"
 
-#include <exception>
-#include <string_view>
 #include <utility>
 
 #include "common/logic/failure.h"
-#include "common/win/message_box.h"
 #include "common/win/system_functions.h"
+#include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
 #include "imeswitch/win/win32_accounts.h"
@@ -67,14 +65,11 @@ bool TfQuarnet::Create() {
   fQuarnet = this;
   if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
   SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
-  // Dispatch reports what FormCreate raises; anything else ends the program.
-  try {
-    Dispatch([this] { controller_.FormCreate(); });
-  } catch (...) {
-    return false;
-  }
+  RunHandler([this] { controller_.FormCreate(); });  // a failure is shown; the window opens
   return true;
 }
+
+std::wstring TfQuarnet::ApplicationTitle() const { return kApplicationTitle; }
 
 void TfQuarnet::CreateControls() {
   const common::Scaler scale = WindowScaler();
@@ -107,7 +102,7 @@ LRESULT TfQuarnet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_TIMER:
-      if (wParam == kTimer1) Dispatch([this] { controller_.Timer1Timer(); });
+      if (wParam == kTimer1) controller_.Timer1Timer();
       return 0;
     case WM_SIZE:
       FollowWindowSize();
@@ -129,23 +124,12 @@ LRESULT TfQuarnet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void TfQuarnet::OnCommand(int id, int notification) {
   if (notification != BN_CLICKED) return;
   switch (id) {
-    case kTgsQuarnet: Dispatch([this] { controller_.tgsQuarnetClick(); }); return;
-    case kBtSet: Dispatch([this] { controller_.btSetClick(); }); return;
+    case kTgsQuarnet: controller_.tgsQuarnetClick(); return;
+    case kBtSet: controller_.btSetClick(); return;
     case IDOK:  // Enter on the focused button clicks it, as in a dialog
-      if (GetFocus() == (*controls_)[kBtSet]) Dispatch([this] { controller_.btSetClick(); });
+      if (GetFocus() == (*controls_)[kBtSet]) controller_.btSetClick();
       return;
     default: return;
-  }
-}
-
-void TfQuarnet::Dispatch(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const RegistryError& error) {
-    common::ShowErrorBox(Handle(), kWindowCaption, error.Message() + L".");
-  } catch (const std::exception& error) {
-    const std::string_view what = error.what();
-    common::ShowErrorBox(Handle(), kWindowCaption, std::wstring(what.begin(), what.end()) + L".");
   }
 }
 

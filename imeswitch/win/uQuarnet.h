@@ -1,7 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 
 #include "common/win/layout.h"
@@ -23,8 +22,12 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   // QuarnetController takes it.
   explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount = {});
   ~TfQuarnet() override;
-  // Creates the window, hidden, starts Timer1 and runs FormCreate.
+  // Creates the window, hidden, starts Timer1 and runs FormCreate; false when the window could
+  // not be made.
   bool Create();
+
+  // MainWindow
+  std::wstring ApplicationTitle() const override;
 
   // QuarnetView
   bool IsSwitchOn() const override;
@@ -48,9 +51,6 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   void OnCommand(int id, int notification);
   void FollowWindowSize();
   HBRUSH ColourControl(HDC dc, HWND control);
-  // Runs an event handler as the platform's event dispatch does: an error that leaves it
-  // is reported in an error box, and the program goes on.
-  void Dispatch(const std::function<void()>& handler);
 
   common::FontSet fonts_;
   std::unique_ptr<common::ControlLayout> controls_;

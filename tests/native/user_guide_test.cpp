@@ -19,6 +19,7 @@
 #include "chooser/logic/chooser_texts.h"
 #include "chooser/logic/help_launch.h"
 #include "common/logic/app_title.h"
+#include "common/logic/failure_texts.h"
 #include "imeswitch/logic/ime_settings.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "tests/native/ascii_lower_case.h"
@@ -62,9 +63,11 @@ std::vector<ShownText> ShownTexts() {
       {"quarnet: policy unreadable", kPolicyUnreadableLine},
       {"quarnet: policy enabled", kPolicyEnabledLine},
       {"quarnet: policy disabled", kPolicyDisabledLine},
-      // The error box adds a full stop to the registry error's message.
+      // The failure box adds a full stop to the registry error's message.
       {"quarnet: switch write failed", FailedWriteMessage(kSwitchValueName) + L"."},
       {"quarnet: no search for DLLs restricted to System32", kUnsafeDllSearchMessage},
+      {"both: unexpected failure", common::kUnexpectedFailureText},
+      {"both: window not made", common::kWindowCreationFailureText},
   };
 }
 
@@ -73,6 +76,7 @@ std::vector<ShownText> BoxCaptions() {
   return {
       {"chooser's messages", common::DefaultApplicationTitle(L"NimbraChooser.exe", test_support::AsciiLowerCase)},
       {"chooser's start failure", chooser::kLaunchFailureCaption},
+      {"quarnet's boxes", imeswitch::kApplicationTitle},
   };
 }
 

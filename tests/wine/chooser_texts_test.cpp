@@ -12,6 +12,7 @@
 #include "chooser/logic/saved_choices.h"
 #include "chooser/win/chooser_layout.h"
 #include "chooser/win/profile_ini_store.h"
+#include "common/logic/failure_texts.h"
 #include "common/win/app_info.h"
 #include "driver.h"
 
@@ -40,6 +41,14 @@ TEST(ChooserTexts, Messages) {
             L"https://example.jp/kb/setting/orz を開けませんでした。接続を確認してください。");
   EXPECT_EQ(std::wstring(kLaunchFailureText), L"起動に失敗しました");
   EXPECT_EQ(std::wstring(kLaunchFailureCaption), L"エラー");
+}
+
+// The failure boxes of both programs: a failure that no handler expects, and a window that
+// cannot be made. The system's message for the failure, where it has one, follows them.
+TEST(ChooserTexts, FailureBoxesOfBothPrograms) {
+  EXPECT_EQ(std::wstring(common::kUnexpectedFailureText),
+            L"予期しないエラーが発生しました。直前の操作は完了していない可能性があります。");
+  EXPECT_EQ(std::wstring(common::kWindowCreationFailureText), L"ウィンドウを作成できないため、終了します。");
 }
 
 // The messages' title is the program file's name with every character after the first in

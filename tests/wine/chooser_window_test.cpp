@@ -209,6 +209,30 @@ TEST_F(ChooserWindowTest, TabAndTheArrowKeysMoveTheFocusAsDesigned) {
   }
 }
 
+// The window has no cancel command: Escape, wherever the focus is, leaves it open with its choices
+// as they were, and its close saves them. Each Escape is followed by a Tab, so that the focus
+// shows when the Escape before it has been handled.
+TEST_F(ChooserWindowTest, EscapeLeavesTheWindowOpenWithItsChoices) {
+  const Selection saved{2, 1, 2, 1, 3, 1, 2};
+  SaveChoices(saved);
+  Start();
+  ASSERT_TRUE(HasFocus(Radio(1, 2)));
+  ASSERT_NO_FATAL_FAILURE(Walk({
+      {L"Esc", RadioId(1, 2)},
+      {L"Tab", kBtStart},
+      {L"Esc", kBtStart},
+      {L"Tab", kBtEnd},
+      {L"Esc", kBtEnd},
+      {L"Tab", RadioId(2, 1)},
+  }));
+  ExpectChecked(saved);
+  EXPECT_EQ(FileName(), SettingFileName(saved));
+
+  driver::Close(window_);
+  ExpectEndsNormally();
+  EXPECT_EQ(SavedChoices(), saved);
+}
+
 // A radio button becomes a tab stop when it is checked and stops being one when it is
 // unchecked; one whose state does not change keeps its tab stop.
 TEST_F(ChooserWindowTest, TabStopsFollowEachRadioButtonsOwnChanges) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace driver {
 namespace {
@@ -62,6 +63,15 @@ std::string ToUtf8(std::wstring_view text) {
 }
 
 bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
+
+std::wstring SystemMessage(DWORD error) {
+  wchar_t buffer[512];
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, buffer, std::size(buffer), nullptr);
+  std::wstring message(buffer, length);
+  while (!message.empty() && std::iswspace(message.back())) message.pop_back();
+  return message;
+}
 
 // ---- Files -----------------------------------------------------------------------------
 
@@ -499,6 +509,42 @@ HWND FocusedWindow(HWND top) {
   return info.hwndFocus;
 }
 
+namespace {
+
+ScopedWindowRefusal* activeRefusal = nullptr;
+
+}  // namespace
+
+ScopedWindowRefusal::ScopedWindowRefusal(std::wstring className, std::wstring parentClass, DWORD error)
+    : className_(std::move(className)), parentClass_(std::move(parentClass)), error_(error),
+      hook_(SetWindowsHookExW(WH_CBT, OnWindowEvent, nullptr, GetCurrentThreadId())) {
+  if (!hook_ || activeRefusal) throw Failure(L"ScopedWindowRefusal");
+  activeRefusal = this;
+}
+
+ScopedWindowRefusal::~ScopedWindowRefusal() {
+  activeRefusal = nullptr;
+  UnhookWindowsHookEx(hook_);
+}
+
+bool ScopedWindowRefusal::Refuses(HWND window, const CREATESTRUCTW& creation) const {
+  if (ClassName(window) != className_) return false;
+  return parentClass_.empty() || (creation.hwndParent && ClassName(creation.hwndParent) == parentClass_);
+}
+
+// A CBT hook that answers 1 to a window's creation makes CreateWindowExW fail.
+LRESULT CALLBACK ScopedWindowRefusal::OnWindowEvent(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && activeRefusal) {
+    const auto* creation = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+    if (activeRefusal->Refuses(reinterpret_cast<HWND>(wParam), *creation->lpcs)) {
+      activeRefusal->refused_ = true;
+      SetLastError(activeRefusal->error_);
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // ---- Dialogs ---------------------------------------------------------------------------
 
 HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs) {
@@ -506,7 +552,8 @@ HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs) {
   WaitUntil(
       [&] {
         for (HWND h : TopWindowsOf(pid)) {
-          if (ClassName(h) == L"#32770" && (!owner || GetWindow(h, GW_OWNER) == owner)) {
+          if (ClassName(h) == L"#32770" && (!owner || GetWindow(h, GW_OWNER) == owner) &&
+              !Text(h).empty() && !DialogTexts(h).empty()) {
             found = h;
             return true;
           }
@@ -543,6 +590,20 @@ bool DismissDialog(HWND dlg, int id, DWORD timeoutMs) {
     return false;
   }
   return WaitUntil([dlg] { return !IsWindow(dlg) || !IsWindowVisible(dlg); }, timeoutMs);
+}
+
+std::future<std::optional<SeenBox>> ReadAndDismissTheNextBox(DWORD timeoutMs) {
+  return std::async(std::launch::async, [timeoutMs]() -> std::optional<SeenBox> {
+    const HWND box = WaitForDialog(GetCurrentProcessId(), nullptr, timeoutMs);
+    if (box == nullptr) return std::nullopt;
+    SeenBox seen{GetWindow(box, GW_OWNER), Text(box), DialogTexts(box)};
+    const HICON errorIcon = LoadIconW(nullptr, IDI_ERROR);
+    for (const HWND child : Children(box)) {
+      seen.errorIcon |= SendMessageW(child, STM_GETICON, 0, 0) == reinterpret_cast<LRESULT>(errorIcon);
+    }
+    if (!DismissDialog(box, IDOK)) PostMessageW(box, WM_CLOSE, 0, 0);
+    return seen;
+  });
 }
 
 bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -46,6 +47,10 @@ std::string ToUtf8(std::wstring_view text);
 std::wstring Lower(std::wstring s);
 
 bool Contains(std::wstring_view text, std::wstring_view part);
+
+// The system's message for an error code, in the user's language, without the line break that
+// ends it; empty when the system has none.
+std::wstring SystemMessage(DWORD error);
 
 // ---- Files -----------------------------------------------------------------------------
 
@@ -178,10 +183,35 @@ bool PressKeys(HWND top, std::initializer_list<Key> keys);
 // The window that has the keyboard focus in the GUI thread of `top` (GetGUIThreadInfo).
 HWND FocusedWindow(HWND top);
 
+// While it lives, this thread's windows of class `className` are not made, as when the system
+// runs short of resources: CreateWindowExW refuses them with the error `error`. With a
+// `parentClass`, only those whose parent has that class. One at a time.
+class ScopedWindowRefusal {
+ public:
+  ScopedWindowRefusal(std::wstring className, std::wstring parentClass, DWORD error);
+  ~ScopedWindowRefusal();
+  ScopedWindowRefusal(const ScopedWindowRefusal&) = delete;
+  ScopedWindowRefusal& operator=(const ScopedWindowRefusal&) = delete;
+
+  // Whether it has refused a window.
+  bool Refused() const { return refused_; }
+
+ private:
+  static LRESULT CALLBACK OnWindowEvent(int code, WPARAM wParam, LPARAM lParam);
+  bool Refuses(HWND window, const CREATESTRUCTW& creation) const;
+
+  std::wstring className_;
+  std::wstring parentClass_;
+  DWORD error_;
+  HHOOK hook_;
+  bool refused_ = false;
+};
+
 // ---- Dialogs ---------------------------------------------------------------------------
 
 // A visible top-level dialog ("#32770": MessageBox, TaskDialog) of process `pid`, owned by
-// `owner` (any owner when null); null when none shows within the timeout.
+// `owner` (any owner when null), once it shows its caption and its message (Wine's task dialog
+// is visible for a moment before it has them); null when none shows within the timeout.
 HWND WaitForDialog(DWORD pid, HWND owner, DWORD timeoutMs = kDefaultTimeout);
 // The texts of all Static children of a dialog that have text, in Z order: its message.
 std::vector<std::wstring> DialogTexts(HWND dlg);
@@ -191,6 +221,19 @@ std::wstring AllTexts(HWND dlg);
 // until the dialog has gone; false when there is no such button or it stays. IDCANCEL on a
 // dialog without a Cancel button presses Esc instead, so a test can check that Esc closes it.
 bool DismissDialog(HWND dlg, int id, DWORD timeoutMs = kDefaultTimeout);
+
+// What a user sees of a message box: its owner, caption, texts and whether it shows the
+// system's error icon.
+struct SeenBox {
+  HWND owner = nullptr;
+  std::wstring caption;
+  std::vector<std::wstring> texts;
+  bool errorIcon = false;
+};
+// For a box that this process's window thread is about to show: waits on another thread for it,
+// notes what it shows and presses its OK button (or, failing that, closes it, so that the window
+// thread never stays blocked). Empty when no box shows within the timeout.
+std::future<std::optional<SeenBox>> ReadAndDismissTheNextBox(DWORD timeoutMs = kDefaultTimeout);
 
 // Saves what the screen shows of the window (caption and frame included) as a 24-bit .bmp.
 bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath);

@@ -1,12 +1,20 @@
-// The shared top-level window against the real platform: an exception in a message handler
-// never unwinds through the system's frames; it ends the window and the program with the
-// failure code.
+// The shared top-level window against the real platform: an exception in a message handler never
+// unwinds through the system's frames. One that a handler lets through is shown in the failure
+// box, once, and the program goes on; a window that cannot be made says so before the program
+// ends with the failure code. What the box says of each kind of failure, and its caption, the
+// programs' own windows show (chooser_window_in_process_test.cpp,
+// quarnet_window_in_process_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "common/logic/failure_texts.h"
+#include "common/win/app_info.h"
 #include "common/win/application.h"
 #include "common/win/main_window.h"
 #include "driver.h"
@@ -17,8 +25,13 @@ namespace {
 constexpr wchar_t kClassName[] = L"FailingWindowTest";
 constexpr UINT kFailingMessage = WM_APP + 7;
 
-// A window whose handler throws for one message. For any other message than WM_CREATE the
-// failure is posted to it as soon as it exists.
+// A window whose handler throws for one message, and that ends the message loop when it is
+// destroyed, as the programs' windows do. For any other message than WM_CREATE the failure is
+// posted to it as soon as it exists.
+//
+// The programs end the loop at WM_DESTROY, which Windows sends to a window whose WM_CREATE
+// failed as it destroys it; Wine sends that window only WM_NCDESTROY, so this one ends the loop
+// there.
 template <UINT FailingMessage>
 class FailingWindow : public MainWindow {
  public:
@@ -31,30 +44,71 @@ class FailingWindow : public MainWindow {
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == FailingMessage) throw std::runtime_error("the handler failed");
+    if (message == WM_NCDESTROY) PostQuitMessage(0);
     return MainWindow::HandleMessage(message, wParam, lParam);
   }
 };
 
-// Whether a window of the failing kind is left in this process, hidden or not.
-bool AWindowIsLeft() {
-  const std::vector<HWND> windows = driver::TopWindowsOf(GetCurrentProcessId(), true);
-  return std::any_of(windows.begin(), windows.end(),
-                     [](HWND window) { return driver::ClassName(window) == kClassName; });
+std::vector<HWND> WindowsLeft() {
+  std::vector<HWND> windows = driver::TopWindowsOf(GetCurrentProcessId(), true);
+  std::erase_if(windows, [](HWND window) { return driver::ClassName(window) != kClassName; });
+  return windows;
 }
 
-TEST(MainWindowTest, AFailureInWindowCreationFailsTheCreationAndTheProgram) {
-  {
-    FailingWindow<WM_CREATE> window;
-    EXPECT_FALSE(window.Create());
-    EXPECT_EQ(window.Handle(), nullptr);
-    EXPECT_FALSE(AWindowIsLeft()) << "the half-made window is gone";
-  }
+std::vector<HWND> BoxesShown() {
+  std::vector<HWND> boxes = driver::TopWindowsOf(GetCurrentProcessId());
+  std::erase_if(boxes, [](HWND window) { return driver::ClassName(window) != L"#32770"; });
+  return boxes;
+}
+
+// A failure in WM_CREATE fails the creation. The window destroyed on the way asks the message
+// loop to end, which must not close the box before the user has read it.
+TEST(MainWindowTest, AWindowThatCannotBeMadeSaysSoAndTheProgramEndsWithTheFailureCode) {
+  auto box = driver::ReadAndDismissTheNextBox();
+
   EXPECT_EQ(RunApplication<FailingWindow<WM_CREATE>>(SW_SHOWNORMAL), kFailureExitCode);
+
+  const std::optional<driver::SeenBox> seen = box.get();
+  ASSERT_TRUE(seen) << "no box";
+  EXPECT_EQ(seen->owner, nullptr);
+  EXPECT_EQ(seen->caption, ProgramDefaultTitle());
+  EXPECT_EQ(seen->texts, std::vector<std::wstring>{kWindowCreationFailureText});
+  EXPECT_TRUE(seen->errorIcon);
+  EXPECT_TRUE(WindowsLeft().empty()) << "the half-made window is gone";
 }
 
-TEST(MainWindowTest, AFailureInAnyOtherHandlerEndsTheMessageLoopWithTheFailureCode) {
-  EXPECT_EQ(RunApplication<FailingWindow<kFailingMessage>>(SW_SHOWNORMAL), kFailureExitCode);
-  EXPECT_FALSE(AWindowIsLeft()) << "the window went with its object";
+// The box runs a message loop of its own inside the handler that failed; a failure of a message
+// it handles adds no second box. Once the box is gone the window goes on, and closing it ends
+// the program normally.
+TEST(MainWindowTest, AFailureInAnyOtherHandlerIsShownOnceAndTheProgramGoesOn) {
+  struct Seen {
+    std::vector<std::wstring> texts;
+    std::size_t boxesAfterASecondFailure = 0;
+    bool windowLeftOpen = false;
+  };
+  auto watcher = std::async(std::launch::async, [] {
+    Seen seen;
+    const HWND box = driver::WaitForDialog(GetCurrentProcessId(), nullptr);
+    const std::vector<HWND> windows = WindowsLeft();
+    if (box && windows.size() == 1) {
+      seen.texts = driver::DialogTexts(box);
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(windows[0], kFailingMessage, 0, 0, SMTO_NORMAL, 5000, &ignored);
+      seen.boxesAfterASecondFailure = BoxesShown().size();
+      if (!driver::DismissDialog(box, IDOK)) PostMessageW(box, WM_CLOSE, 0, 0);
+      seen.windowLeftOpen = IsWindow(windows[0]);
+    }
+    for (const HWND window : windows) PostMessageW(window, WM_CLOSE, 0, 0);  // the program's end
+    return seen;
+  });
+
+  EXPECT_EQ(RunApplication<FailingWindow<kFailingMessage>>(SW_SHOWNORMAL), 0);
+
+  const Seen seen = watcher.get();
+  EXPECT_EQ(seen.texts, std::vector<std::wstring>{kUnexpectedFailureText});
+  EXPECT_EQ(seen.boxesAfterASecondFailure, 1u);
+  EXPECT_TRUE(seen.windowLeftOpen);
+  EXPECT_TRUE(WindowsLeft().empty()) << "the window went with its object";
 }
 
 }  // namespace

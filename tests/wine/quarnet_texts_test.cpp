@@ -33,6 +33,7 @@ struct Golden {
 TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
   const std::vector<Golden> texts = {
       {"window caption", kWindowCaption, L"Quarnet"},
+      {"application title, the caption of its boxes", kApplicationTitle, L"Quarnet"},
       {"Label1", CaptionOf(kLabel1), L"「以前のバージョンのMicrosoft IMEを使う」の状態（即時反映）"},
       {"lbOsusume, design", CaptionOf(kLbOsusume), L"オン（右側）にすることをおすすめします"},
       {"Label3, ending in a space", CaptionOf(kLabel3), L"Windows 10 Pro グループポリシー: "},

@@ -1,7 +1,8 @@
 // Quarnet's real window created in this process over the in-memory registry, for what only a
 // window shows and a separate program cannot make certain: the start-up phase that lasts until
 // the timer's first tick, the switch's click and the switch set from code both reaching the
-// store, the error box of a failed write, and the log's edit control past its default length.
+// store, the failure box of a failed write and of a failure that nothing expects, and the log's
+// edit control past its default length.
 // Clicks and typing are sent, not posted, so that no message (the timer's tick included) is
 // handled between them unless the test lets it.
 #include <windows.h>
@@ -9,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/logic/failure.h"
+#include "common/logic/failure_texts.h"
 #include "driver.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
@@ -34,8 +37,12 @@ class QuarnetInProcessTest : public testing::Test {
   }
 
   // Creates the window and runs FormCreate, as the program does; no message is handled yet.
+  // While `registryFails`, every session with the registry fails with kRegistryFailure.
   void Open() {
-    window_.emplace(registry.Factory());
+    window_.emplace([this]() -> std::unique_ptr<RegistryAccessor> {
+      if (registryFails) throw common::SystemFailure(kRegistryFailure, "the registry failed");
+      return registry.NewAccessor();
+    });
     ASSERT_TRUE(window_->Create());
     ShowWindow(Window(), SW_SHOWNORMAL);
   }
@@ -90,7 +97,9 @@ class QuarnetInProcessTest : public testing::Test {
     return memo;
   }
 
+  static constexpr DWORD kRegistryFailure = ERROR_ACCESS_DENIED;
   fakes::FakeRegistry registry;
+  bool registryFails = false;
 
  private:
   std::optional<TfQuarnet> window_;
@@ -137,43 +146,19 @@ TEST_F(QuarnetInProcessTest, ASwitchSetByTheRefreshFiresItsClickEvent) {
   EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOnLine}));
 }
 
-// What a user sees of the error box: its owner, caption, texts and icon.
-struct ErrorBox {
-  HWND owner = nullptr;
-  std::wstring caption;
-  std::vector<std::wstring> texts;
-  bool errorIcon = false;
-};
-
-// Waits on another thread for a box of this process, notes what it shows and presses its OK
-// button (or, failing that, closes it, so that the window's thread never stays blocked).
-std::future<std::optional<ErrorBox>> ReadAndDismissTheNextBox() {
-  return std::async(std::launch::async, []() -> std::optional<ErrorBox> {
-    const HWND box = driver::WaitForDialog(GetCurrentProcessId(), nullptr, 10000);
-    if (box == nullptr) return std::nullopt;
-    ErrorBox seen{GetWindow(box, GW_OWNER), driver::Text(box), driver::DialogTexts(box)};
-    const HICON errorIcon = LoadIconW(nullptr, IDI_ERROR);
-    for (const HWND child : driver::Children(box)) {
-      seen.errorIcon |= SendMessageW(child, STM_GETICON, 0, 0) == reinterpret_cast<LRESULT>(errorIcon);
-    }
-    if (!driver::DismissDialog(box, IDOK)) PostMessageW(box, WM_CLOSE, 0, 0);
-    return seen;
-  });
-}
-
 TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesOn) {
   registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
   registry.FailWritesOf(kSwitchValueName);
   Open();
   ASSERT_TRUE(EndStartupPhase());
-  auto box = ReadAndDismissTheNextBox();
+  auto box = driver::ReadAndDismissTheNextBox();
 
   ClickNow(kTgsQuarnet);  // returns once the box has gone
 
-  const std::optional<ErrorBox> seen = box.get();
+  const std::optional<driver::SeenBox> seen = box.get();
   ASSERT_TRUE(seen) << "no box";
   EXPECT_EQ(seen->owner, Window());
-  EXPECT_EQ(seen->caption, kWindowCaption);
+  EXPECT_EQ(seen->caption, kApplicationTitle);
   EXPECT_EQ(seen->texts, std::vector{FailedWriteMessage(kSwitchValueName) + L"."});
   EXPECT_TRUE(seen->errorIcon);
   // The switch as the toggle left it; nothing logged or shown of the store.
@@ -188,6 +173,45 @@ TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesO
 
   EXPECT_FALSE(SwitchOn());
   EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine}));
+}
+
+// A failure that no handler expects, here of the registry's session, is shown with the system's
+// message for it, never the developer's English text, and the window goes on: at its creation,
+// where the refresh fails after the introduction is in place, as after a click. (The box's own
+// message loop handles the timer's tick too, so the start-up phase may end while it shows; the
+// policy button works in either phase.)
+TEST_F(QuarnetInProcessTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
+  const std::wstring systemMessage = driver::SystemMessage(kRegistryFailure);
+  ASSERT_FALSE(systemMessage.empty());
+  const std::vector<std::wstring> shown{common::kUnexpectedFailureText + (L"\r\n" + systemMessage)};
+  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
+  registryFails = true;
+  auto box = driver::ReadAndDismissTheNextBox();
+
+  Open();
+
+  std::optional<driver::SeenBox> seen = box.get();
+  ASSERT_TRUE(seen) << "no box as the window was made";
+  EXPECT_EQ(seen->owner, Window());
+  EXPECT_EQ(seen->caption, kApplicationTitle);
+  EXPECT_EQ(seen->texts, shown);
+  EXPECT_TRUE(seen->errorIcon);
+  EXPECT_EQ(Memo(), MemoWith({}));
+
+  box = driver::ReadAndDismissTheNextBox();
+  ClickNow(kRbEnabled);
+  ClickNow(kBtSet);
+
+  seen = box.get();
+  ASSERT_TRUE(seen) << "no box after the click";
+  EXPECT_EQ(seen->texts, shown);
+  EXPECT_EQ(Memo(), MemoWith({}));
+
+  registryFails = false;
+  ClickNow(kBtSet);
+
+  EXPECT_EQ(Memo(), MemoWith({kPolicyEnabledLine}));
+  EXPECT_EQ(registry.Read(kPolicyKeyPath, kPolicyValueName), Dword(1));
 }
 
 // An edit control refuses typing past its default limit (30,000 characters under Wine, 32,767 on

@@ -220,6 +220,34 @@ TEST_F(QuarnetWindowTest, TheKeyboardAloneReachesEveryControlTogglesAndAppliesAC
   EXPECT_EQ(CheckedChoice(), kRbEnabled);
 }
 
+// The window has no cancel command: Escape leaves it open with its log and settings as they
+// were, in the log too (a multi-line edit that a dialog's keyboard handling serves closes its
+// parent on Escape). Each Escape is followed by a Tab, so that the focus shows when the Escape
+// before it has been handled.
+TEST_F(QuarnetWindowTest, EscapeLeavesTheWindowOpenWithItsLog) {
+  ASSERT_TRUE(Start(Dword(0), NoKey()));
+  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Switch(); }));
+  const std::wstring memo = Memo();
+  const auto focusReaches = [&](int id) {
+    const HWND control = Control(id);  // none once the window has gone
+    return control && WaitUntil([&] { return FocusedWindow(window_) == control; });
+  };
+
+  ASSERT_TRUE(PressKeys(window_, {L"Shift+Tab"}));
+  ASSERT_TRUE(focusReaches(kMmMemo));
+  ASSERT_TRUE(PressKeys(window_, {L"Esc", L"Tab"}));
+  EXPECT_TRUE(focusReaches(kTgsQuarnet)) << "Escape in the log closed the window";
+  ASSERT_TRUE(PressKeys(window_, {L"Esc", L"Tab"}));
+  EXPECT_TRUE(focusReaches(kRbNotConfigured)) << "Escape on the switch closed the window";
+
+  EXPECT_TRUE(program_->Running());
+  EXPECT_EQ(Memo(), memo) << ToUtf8(Memo());
+  EXPECT_FALSE(IsChecked(Switch()));
+  EXPECT_EQ(CheckedChoice(), kRbNotConfigured);
+  EXPECT_EQ(SwitchHeld(), Dword(0));
+  EXPECT_EQ(PolicyHeld(), NoKey());
+}
+
 // ---- The window's size -----------------------------------------------------------------
 
 TEST_F(QuarnetWindowTest, OnlyTheMemoFollowsTheWindowSize) {
