@@ -88,12 +88,7 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-int ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
+int ScreenDpi() { return GetDeviceCaps(ScopedWindowDc(nullptr).get(), LOGPIXELSY); }
 
 HFONT FontSet::Get(int designHeight, bool underline) {
   auto& font = fonts_[{designHeight, underline}];
