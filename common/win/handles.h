@@ -27,6 +27,12 @@ class UniqueHandle {
     if (handle_ != Empty) Close(handle_);
     handle_ = handle;
   }
+  // For a function that writes a new handle to an address (RegOpenKeyExW, OpenProcessToken):
+  // it goes straight into this owner, whose previous handle is released first.
+  Handle* put() {
+    reset();
+    return &handle_;
+  }
 
  private:
   Handle handle_ = Empty;
