@@ -38,9 +38,7 @@ void Win32RegistryAccessor::CreateKey(std::wstring_view keyPath) {
   const LSTATUS status =
       RegCreateKeyExW(root_.key, (root_.path + std::wstring(keyPath)).c_str(), 0, nullptr,
                       REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
-  if (status != ERROR_SUCCESS) {
-    throw RegistryError(L"キー '" + std::wstring(keyPath) + L"' を作成できません");
-  }
+  if (status != ERROR_SUCCESS) throw RegistryError("RegCreateKeyExW");
 }
 
 bool Win32RegistryAccessor::ValueExists(std::wstring_view valueName) {
@@ -57,7 +55,7 @@ std::int32_t Win32RegistryAccessor::ReadInteger(std::wstring_view valueName) {
                                   reinterpret_cast<BYTE*>(&data), &size)
                : ERROR_INVALID_HANDLE;
   if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof data) {
-    throw RegistryError(L"'" + std::wstring(valueName) + L"' は 32 ビット整数ではありません");
+    throw RegistryError("no 32-bit number");
   }
   return static_cast<std::int32_t>(data);
 }
