@@ -68,9 +68,6 @@ class MainWindow {
   bool showingFailure_ = false;  // a failure box is open
 };
 
-// The exit code of a program whose window could not be made.
-constexpr int kFailureExitCode = 1;
-
 // The message loop with the dialog keyboard interface for `window`; returns the exit code.
 // Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing. Neither
 // window has a cancel command: Escape does nothing in it.
