@@ -39,13 +39,6 @@ bool MemoEndsAtLineStart(HWND memo) {
   return SendMessageW(memo, EM_LINELENGTH, lastLineStart, 0) == 0;
 }
 
-RECT ChildRect(HWND child) {
-  RECT rect;
-  GetWindowRect(child, &rect);
-  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 }  // namespace
 
 TfQuarnet::TfQuarnet() : TfQuarnet(SessionUsersHive(Win32AccountProbe())) {}
@@ -89,7 +82,7 @@ void TfQuarnet::CreateControls() {
 
   RECT client;
   GetClientRect(Handle(), &client);
-  const RECT memo = ChildRect((*controls_)[kMmMemo]);
+  const RECT memo = common::RectInParent((*controls_)[kMmMemo]);
   memoMargins_ = {0, 0, client.right - memo.right, client.bottom - memo.bottom};
 }
 
@@ -139,7 +132,7 @@ void TfQuarnet::FollowWindowSize() {
   HWND memo = (*controls_)[kMmMemo];
   RECT client;
   GetClientRect(Handle(), &client);
-  const RECT rect = ChildRect(memo);
+  const RECT rect = common::RectInParent(memo);
   SetWindowPos(memo, nullptr, 0, 0, client.right - memoMargins_.right - rect.left,
                client.bottom - memoMargins_.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER);
 }
