@@ -8,6 +8,33 @@ namespace chooser {
 namespace {
 
 constexpr int kRemovalAttempts = 3;
+// A virus scanner or an indexer opens a file that has just been written, setting.ini or the
+// temporary copy, for a moment; the replace waits for it this many times.
+constexpr int kReplaceAttempts = 4;
+
+// Runs `operation` until it succeeds or has failed `attempts` times with `Retryable`, pausing
+// before each retry. True when it succeeded; any other failure is thrown at once.
+template <typename Retryable, typename Operation>
+bool TryRepeatedly(FileSystem& files, int attempts, Operation operation) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      operation();
+      return true;
+    } catch (const Retryable&) {
+      if (attempt == attempts) return false;
+    }
+    files.WaitBeforeRetry();
+  }
+}
+
+// Runs after a failure, which is the one worth reporting, or before the copy in place: a
+// removal that fails after a few attempts is given up without a report, on purpose.
+void RemoveQuietly(FileSystem& files, const std::wstring& path) noexcept {
+  try {
+    TryRepeatedly<FileSystemError>(files, kRemovalAttempts, [&] { files.Remove(path); });
+  } catch (...) {
+  }
+}
 
 // A temporary file that is removed unless it has been handed over.
 class TemporaryFile {
@@ -17,33 +44,21 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
-    if (owned_) RemoveQuietly();
+    if (owned_) RemoveQuietly(files_, path_);
   }
 
   const std::wstring& Path() const { return path_; }
   void Release() { owned_ = false; }
 
  private:
-  // Runs after a failure, which is the one worth reporting, or before the copy in place: a
-  // removal that fails after a few attempts is given up without a report, on purpose.
-  void RemoveQuietly() noexcept {
-    for (int attempt = 1; attempt <= kRemovalAttempts; ++attempt) {
-      try {
-        if (attempt > 1) files_.WaitBeforeRetry();
-        files_.Remove(path_);
-        return;
-      } catch (...) {
-      }
-    }
-  }
-
   FileSystem& files_;
   std::wstring path_;
   bool owned_ = true;
 };
 
 // The copy through a temporary file and one replace. False, with `target` as it was, when no
-// temporary file can be made or the replace fails; a failure of the copy itself is thrown.
+// temporary file can be made or the replace keeps failing; a failure of the copy itself, of
+// making it writable or of flushing it is thrown.
 bool ReplaceThroughTemporaryFile(FileSystem& files, const std::wstring& source,
                                  const std::wstring& target) {
   std::optional<TemporaryFile> copy;
@@ -53,13 +68,47 @@ bool ReplaceThroughTemporaryFile(FileSystem& files, const std::wstring& source,
     return false;
   }
   files.Copy(source, copy->Path());
+  files.MakeWritable(copy->Path());
+  // A rename puts no data on the disk: flushed first, setting.ini cannot turn out empty or
+  // short after a power cut.
+  files.Flush(copy->Path());
   try {
-    files.Replace(target, copy->Path());
+    const auto replace = [&] { files.Replace(target, copy->Path()); };
+    if (!TryRepeatedly<FileHeldError>(files, kReplaceAttempts, replace)) return false;
   } catch (const FileSystemError&) {
     return false;
   }
   copy->Release();  // it now is the target
   return true;
+}
+
+// Puts `target` back as it was before a copy over it failed: its previous content written
+// back, or the file removed when there was none. Runs while that failure is on its way to be
+// reported, so a failure here is given up without a report, on purpose.
+void PutBack(FileSystem& files, const std::wstring& target,
+             const std::optional<std::string>& previous) noexcept {
+  try {
+    if (previous) {
+      files.Write(target, *previous);
+    } else if (files.FileExists(target)) {
+      RemoveQuietly(files, target);
+    }
+  } catch (...) {
+  }
+}
+
+// The copy over `target` itself, where no replace can happen. The setting files are a few
+// kilobytes, so the previous content is simply kept in memory.
+void CopyInPlace(FileSystem& files, const std::wstring& source, const std::wstring& target) {
+  std::optional<std::string> previous;
+  if (files.FileExists(target)) previous = files.Read(target);
+  try {
+    files.Copy(source, target);
+    files.MakeWritable(target);
+  } catch (...) {
+    PutBack(files, target, previous);
+    throw;
+  }
 }
 
 ShellRequest RemapperStart(const std::wstring& program) {
@@ -95,7 +144,7 @@ std::wstring CopyErrorMessage(const std::wstring& source, const std::wstring& ta
 }
 
 void CopyOverAtomically(FileSystem& files, const std::wstring& source, const std::wstring& target) {
-  if (!ReplaceThroughTemporaryFile(files, source, target)) files.Copy(source, target);
+  if (!ReplaceThroughTemporaryFile(files, source, target)) CopyInPlace(files, source, target);
 }
 
 void ApplySetting(const std::wstring& programFolder, ChooserView& view, FileSystem& files,

@@ -12,6 +12,8 @@ namespace {
 
 constexpr wchar_t kTemporaryPrefix[] = L"nim";
 constexpr DWORD kRetryPauseMs = 100;
+// Read keeps a file in memory: far more than any setting file, far less than memory.
+constexpr LONGLONG kLargestReadableFile = 16 << 20;
 
 bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attribute) != 0; }
 
@@ -19,14 +21,40 @@ bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attr
   throw FileSystemError(code, reason);
 }
 
-// A rename over the target: atomic, and refused while another process holds the target open
-// without sharing. (ReplaceFileW is not used: Wine's leaves an "rf*.tmp" file beside a target
-// that it cannot move, and deletes the old target before the new one is in place.)
+// Throws for the last error of `operation`. Windows refuses an open that another program's
+// handle does not share with ERROR_SHARING_VIOLATION, and names virus scanners as a common
+// holder; that one is FileHeldError. (ERROR_LOCK_VIOLATION, a read or write of a byte range
+// that another handle has locked, stays a FileSystemError: only the replace is tried again,
+// and a rename reads and writes no data.)
+[[noreturn]] void ThrowFileError(const char* operation) {
+  const DWORD code = GetLastError();
+  if (code == ERROR_SHARING_VIOLATION) throw FileHeldError(code, operation);
+  ThrowLastError<FileSystemError>(operation);
+}
+
+// An open that shares everything, so that it fails only where a holder shares too little.
+common::UniqueKernelHandle Open(const std::wstring& path, DWORD access, DWORD disposition) {
+  const HANDLE file = CreateFileW(path.c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) ThrowFileError("CreateFileW");
+  return common::UniqueKernelHandle(file);
+}
+
+// A rename over the target: atomic, and refused while another program holds either file
+// open. (ReplaceFileW is not used: Wine's leaves an "rf*.tmp" file beside a target that it
+// cannot move, and deletes the old target before the new one is in place.)
 void MoveIntoPlace(const std::wstring& target, const std::wstring& replacement) {
-  if (!MoveFileExW(replacement.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ThrowLastError<FileSystemError>("MoveFileExW");
+  if (MoveFileExW(replacement.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return;
   }
+  // A rename that replaces a file fails with access denied while the target is open at all,
+  // even by a handle that shares everything (as a scanner's does), or waits to be deleted;
+  // a read-only target and a folder have been refused before.
+  const DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED) throw FileHeldError(code, "MoveFileExW");
+  ThrowFileError("MoveFileExW");
 }
 
 // Refuses a target that is read-only or a folder before anything is touched, as Windows
@@ -80,16 +108,58 @@ bool Win32FileSystem::FileExists(const std::wstring& path) const {
 std::wstring Win32FileSystem::MakeTemporaryFile(const std::wstring& folder) {
   wchar_t path[MAX_PATH];
   if (GetTempFileNameW(folder.c_str(), kTemporaryPrefix, 0, path) == 0) {
-    ThrowLastError<FileSystemError>("GetTempFileNameW");
+    ThrowFileError("GetTempFileNameW");
   }
   return path;
 }
 
 void Win32FileSystem::Copy(const std::wstring& source, const std::wstring& target) {
   RefuseReadOnly(target);
-  if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
-    ThrowLastError<FileSystemError>("CopyFileW");
+  if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) ThrowFileError("CopyFileW");
+}
+
+void Win32FileSystem::MakeWritable(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) ThrowFileError("GetFileAttributesW");
+  if (!HasAttribute(attributes, FILE_ATTRIBUTE_READONLY)) return;
+  const DWORD others = attributes & ~FILE_ATTRIBUTE_READONLY;
+  if (!SetFileAttributesW(path.c_str(), others != 0 ? others : FILE_ATTRIBUTE_NORMAL)) {
+    ThrowFileError("SetFileAttributesW");
   }
+}
+
+// MOVEFILE_WRITE_THROUGH waits only for a move between volumes, which copies: a rename on one
+// volume writes none of the file's data.
+void Win32FileSystem::Flush(const std::wstring& path) {
+  if (!FlushFileBuffers(Open(path, GENERIC_WRITE, OPEN_EXISTING).get())) {
+    ThrowFileError("FlushFileBuffers");
+  }
+}
+
+std::string Win32FileSystem::Read(const std::wstring& path) {
+  const common::UniqueKernelHandle file = Open(path, GENERIC_READ, OPEN_EXISTING);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size)) ThrowFileError("GetFileSizeEx");
+  if (size.QuadPart > kLargestReadableFile) Refuse(ERROR_FILE_TOO_LARGE, "file too large to read");
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+    ThrowFileError("ReadFile");
+  }
+  bytes.resize(read);
+  return bytes;
+}
+
+// Over the file itself, which keeps its security descriptor and attributes.
+void Win32FileSystem::Write(const std::wstring& path, const std::string& bytes) {
+  RefuseReadOnly(path);
+  const common::UniqueKernelHandle file = Open(path, GENERIC_WRITE, OPEN_ALWAYS);
+  DWORD written = 0;
+  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size()) {
+    ThrowFileError("WriteFile");
+  }
+  if (!SetEndOfFile(file.get())) ThrowFileError("SetEndOfFile");
 }
 
 void Win32FileSystem::Replace(const std::wstring& target, const std::wstring& replacement) {
@@ -98,11 +168,8 @@ void Win32FileSystem::Replace(const std::wstring& target, const std::wstring& re
 }
 
 void Win32FileSystem::Remove(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && HasAttribute(attributes, FILE_ATTRIBUTE_READONLY)) {
-    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);  // DeleteFileW reports
-  }
-  if (!DeleteFileW(path.c_str())) ThrowLastError<FileSystemError>("DeleteFileW");
+  MakeWritable(path);  // DeleteFileW refuses a read-only file
+  if (!DeleteFileW(path.c_str())) ThrowFileError("DeleteFileW");
 }
 
 void Win32FileSystem::WaitBeforeRetry() { Sleep(kRetryPauseMs); }

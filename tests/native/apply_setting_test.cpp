@@ -64,61 +64,128 @@ std::wstring TextOf(Shown message, const Chooser& chooser) {
 struct Outcome {
   const char* name;
   void (*arrange)(Chooser&);  // what differs from the folder as the installer leaves it
-  bool replaced;              // setting.ini holds the chosen file afterwards, else it is as it was
-  bool successPrompt;         // the prompt line says so, else it is as it was
-  std::vector<Shown> messages;
-  bool shellAsked;  // to start the remapper
-  bool closed;
+  // setting.ini holds the chosen file afterwards and is not read-only; else every file is as
+  // it was, setting.ini's read-only attribute included.
+  bool replaced = false;
+  bool successPrompt = false;  // the prompt line says so, else it is as it was
+  std::vector<Shown> messages = {};
+  bool shellAsked = false;  // to start the remapper
+  bool closed = false;
+  std::size_t replaceAttempts = 0;
+  int pauses = 0;              // before retries of the replace or of a removal
   bool temporaryLeft = false;  // its removal kept failing
 };
 
 void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; }
 
+// What a scanner does to a file that has just been written: it opens it for a moment, sharing
+// reading and writing but not its deletion.
+void ScanTemporaryFile(Chooser& c) { c.files.held[c.files.NextTemporaryFile(Chooser::UserFolder())] = true; }
+
 const Outcome kOutcomes[] = {
-    {"Success", [](Chooser&) {}, true, true, {}, true, true},
-    {"SettingIniMissingIsCreated", [](Chooser& c) { c.files.files.erase(c.Active()); }, true, true, {}, true, true},
-    {"ChosenFileMissing", [](Chooser& c) { c.files.files.erase(c.Chosen()); }, false, false,
-     {Shown::ChosenNotFound}, false, false},
-    {"CopyFailsHalfWay", [](Chooser& c) { c.files.failCopyHalfWay = true; }, false, false,
-     {Shown::CopyError}, false, false},
-    // Where the replace cannot happen, a copy over setting.ini in place does what it can.
-    {"NoTemporaryFileCopiesInPlace", [](Chooser& c) { c.files.failTemporary = true; }, true, true, {}, true, true},
-    {"SettingIniHeldSharingWritesIsCopiedOverInPlace", [](Chooser& c) { c.files.held[c.Active()] = true; },
-     true, true, {}, true, true},
-    {"SettingIniHeldSharingNothing", [](Chooser& c) { c.files.held[c.Active()] = false; }, false, false,
-     {Shown::CopyError}, false, false},
-    {"ReadOnlySettingIni", [](Chooser& c) { c.files.readOnly.insert(c.Active()); }, false, false,
-     {Shown::CopyError}, false, false},
-    {"NoTemporaryFileAndReadOnlySettingIni",
-     [](Chooser& c) {
-       c.files.failTemporary = true;
-       c.files.readOnly.insert(c.Active());
-     },
-     false, false, {Shown::CopyError}, false, false},
+    {.name = "Success", .arrange = [](Chooser&) {}, .replaced = true, .successPrompt = true,
+     .shellAsked = true, .closed = true, .replaceAttempts = 1},
+    {.name = "SettingIniMissingIsCreated", .arrange = [](Chooser& c) { c.files.files.erase(c.Active()); },
+     .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 1},
+    {.name = "ChosenFileMissing", .arrange = [](Chooser& c) { c.files.files.erase(c.Chosen()); },
+     .messages = {Shown::ChosenNotFound}},
+    {.name = "CopyFailsHalfWay", .arrange = [](Chooser& c) { c.files.failCopyHalfWay = true; },
+     .messages = {Shown::CopyError}},
+    {.name = "FlushFails", .arrange = [](Chooser& c) { c.files.failFlush = true; }, .messages = {Shown::CopyError}},
+    // The system's copy makes the copy of a read-only file read-only too.
+    {.name = "ReadOnlyChosenFileGivesAWritableSettingIni",
+     .arrange = [](Chooser& c) { c.files.readOnly.insert(c.Chosen()); }, .replaced = true,
+     .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 1},
+    // A program that holds setting.ini or the copy for a moment is waited for.
+    {.name = "SettingIniHeldForAMoment",
+     .arrange =
+         [](Chooser& c) {
+           c.files.held[c.Active()] = false;
+           c.files.waitsUntilLetGo = 2;
+         },
+     .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 3,
+     .pauses = 2},
+    {.name = "TemporaryFileHeldForAMoment",
+     .arrange =
+         [](Chooser& c) {
+           ScanTemporaryFile(c);
+           c.files.waitsUntilLetGo = 1;
+         },
+     .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 2,
+     .pauses = 1},
+    // Where the replace cannot happen, setting.ini is copied over in place.
+    {.name = "NoTemporaryFileCopiesInPlace", .arrange = [](Chooser& c) { c.files.failTemporary = true; },
+     .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true},
+    {.name = "SettingIniHeldSharingWritesIsCopiedOverInPlace",
+     .arrange = [](Chooser& c) { c.files.held[c.Active()] = true; }, .replaced = true, .successPrompt = true,
+     .shellAsked = true, .closed = true, .replaceAttempts = 4, .pauses = 3},
+    {.name = "TemporaryFileHeldAllTheTimeCopiesInPlace", .arrange = ScanTemporaryFile, .replaced = true,
+     .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 4, .pauses = 3},
+    {.name = "SettingIniHeldSharingNothing", .arrange = [](Chooser& c) { c.files.held[c.Active()] = false; },
+     .messages = {Shown::CopyError}, .replaceAttempts = 4, .pauses = 3},
+    {.name = "ReadOnlySettingIni", .arrange = [](Chooser& c) { c.files.readOnly.insert(c.Active()); },
+     .messages = {Shown::CopyError}, .replaceAttempts = 1},
+    {.name = "NoTemporaryFileAndReadOnlySettingIni",
+     .arrange =
+         [](Chooser& c) {
+           c.files.failTemporary = true;
+           c.files.readOnly.insert(c.Active());
+         },
+     .messages = {Shown::CopyError}},
+    {.name = "NoTemporaryFileAndAReadOnlyChosenFile",
+     .arrange =
+         [](Chooser& c) {
+           c.files.failTemporary = true;
+           c.files.readOnly.insert(c.Chosen());
+         },
+     .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true},
+    // A copy in place that fails part-way (the disk full) leaves setting.ini as it was.
+    {.name = "NoTemporaryFileAndTheCopyFailsHalfWay",
+     .arrange =
+         [](Chooser& c) {
+           c.files.failTemporary = true;
+           c.files.failCopyHalfWay = true;
+         },
+     .messages = {Shown::CopyError}},
+    {.name = "NoTemporaryFileNoSettingIniAndTheCopyFailsHalfWay",
+     .arrange =
+         [](Chooser& c) {
+           c.files.failTemporary = true;
+           c.files.failCopyHalfWay = true;
+           c.files.files.erase(c.Active());
+         },
+     .messages = {Shown::CopyError}},
     // A temporary file left over is removed again after a pause, and given up only in the end.
-    {"TemporaryFileRemovedWhenTriedAgain",
-     [](Chooser& c) {
-       c.files.held[c.Active()] = true;
-       c.files.failingRemovals = 1;
-     },
-     true, true, {}, true, true},
-    {"TemporaryFileThatKeepsRefusingIsLeft",
-     [](Chooser& c) {
-       c.files.failCopyHalfWay = true;
-       c.files.failingRemovals = 1000;
-     },
-     false, false, {Shown::CopyError}, false, false, true},
-    {"RemapperMissing", [](Chooser& c) { c.files.files.erase(c.Remapper()); }, true, true,
-     {Shown::RemapperNotFound}, false, false},
+    {.name = "TemporaryFileRemovedWhenTriedAgain",
+     .arrange =
+         [](Chooser& c) {
+           c.files.held[c.Active()] = true;
+           c.files.failingRemovals = 1;
+         },
+     .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 4,
+     .pauses = 4},
+    {.name = "TemporaryFileThatKeepsRefusingIsLeft",
+     .arrange =
+         [](Chooser& c) {
+           c.files.failCopyHalfWay = true;
+           c.files.failingRemovals = 1000;
+         },
+     .messages = {Shown::CopyError}, .pauses = 2, .temporaryLeft = true},
+    {.name = "RemapperMissing", .arrange = [](Chooser& c) { c.files.files.erase(c.Remapper()); },
+     .replaced = true, .successPrompt = true, .messages = {Shown::RemapperNotFound}, .replaceAttempts = 1},
     // Any failure after the copy is reported as the copy error that names both files.
-    {"ShellThrows", [](Chooser& c) { c.shell.fail = true; }, true, true, {Shown::CopyError}, true, false},
-    {"CloseThrows", [](Chooser& c) { c.view.failClose = true; }, true, true, {Shown::CopyError}, true, false},
-    {"NotFoundBoxThrows",
-     [](Chooser& c) {
-       c.files.files.erase(c.Remapper());
-       c.dialogs.failingMessages = 1;
-     },
-     true, true, {Shown::RemapperNotFound, Shown::CopyError}, false, false},
+    {.name = "ShellThrows", .arrange = [](Chooser& c) { c.shell.fail = true; }, .replaced = true,
+     .successPrompt = true, .messages = {Shown::CopyError}, .shellAsked = true, .replaceAttempts = 1},
+    {.name = "CloseThrows", .arrange = [](Chooser& c) { c.view.failClose = true; }, .replaced = true,
+     .successPrompt = true, .messages = {Shown::CopyError}, .shellAsked = true, .replaceAttempts = 1},
+    {.name = "NotFoundBoxThrows",
+     .arrange =
+         [](Chooser& c) {
+           c.files.files.erase(c.Remapper());
+           c.dialogs.failingMessages = 1;
+         },
+     .replaced = true, .successPrompt = true, .messages = {Shown::RemapperNotFound, Shown::CopyError},
+     .replaceAttempts = 1},
 };
 
 class ApplyOutcomeTest : public ::testing::TestWithParam<Outcome> {};
@@ -128,16 +195,26 @@ TEST_P(ApplyOutcomeTest, LeavesTheFilesPromptMessagesAndWindowAsStated) {
   Chooser chooser;
   outcome.arrange(chooser);
   auto expectedFiles = chooser.files.files;
-  if (outcome.replaced) expectedFiles[Chooser::Active()] = kChosenContent;
+  auto expectedReadOnly = chooser.files.readOnly;
+  if (outcome.replaced) {
+    expectedFiles[Chooser::Active()] = kChosenContent;
+    expectedReadOnly.erase(Chooser::Active());
+  }
 
   chooser.Click();
 
   const std::vector<std::wstring> left = chooser.files.LeftTemporaries();
   EXPECT_EQ(left.size(), outcome.temporaryLeft ? 1u : 0u);
   auto files = chooser.files.files;
-  for (const std::wstring& temporary : left) files.erase(temporary);
+  auto readOnly = chooser.files.readOnly;
+  for (const std::wstring& temporary : left) {
+    files.erase(temporary);
+    readOnly.erase(temporary);
+  }
   EXPECT_EQ(files, expectedFiles) << "setting.ini";
-  EXPECT_EQ(chooser.files.waits, std::max(chooser.files.removals - 1, 0)) << "a pause before each retry";
+  EXPECT_EQ(readOnly, expectedReadOnly);
+  EXPECT_EQ(chooser.files.replaces.size(), outcome.replaceAttempts);
+  EXPECT_EQ(chooser.files.waits, outcome.pauses);
   EXPECT_EQ(chooser.view.prompt, outcome.successPrompt ? kSuccessPrompt : kInitialPrompt);
   std::vector<std::wstring> expectedMessages;
   for (const Shown message : outcome.messages) expectedMessages.push_back(TextOf(message, chooser));
@@ -174,7 +251,8 @@ TEST(ApplySetting, AFailedStartOfTheRemapperShowsTheLaunchFailureAndTheInitialPr
   }
 }
 
-TEST(ApplySetting, TheCopyGoesThroughATemporaryFileBesideTheTargetSwappedInByOneReplace) {
+// The rename that swaps the copy in writes none of its data: the data is on the disk first.
+TEST(ApplySetting, TheCopyGoesToATemporaryFileBesideTheTargetMadeWritableAndFlushedBeforeOneReplace) {
   Chooser chooser;
   chooser.Click();
 
@@ -183,8 +261,25 @@ TEST(ApplySetting, TheCopyGoesThroughATemporaryFileBesideTheTargetSwappedInByOne
   EXPECT_EQ(source, chooser.Chosen());
   EXPECT_EQ(common::FolderOf(temporary), Chooser::UserFolder());
   EXPECT_NE(temporary, Chooser::Active());
-  EXPECT_EQ(chooser.files.replaces,
-            (std::vector<std::pair<std::wstring, std::wstring>>{{Chooser::Active(), temporary}}));
+  EXPECT_EQ(chooser.files.journal, (std::vector<std::wstring>{L"copy " + temporary, L"writable " + temporary,
+                                                               L"flush " + temporary,
+                                                               L"replace " + Chooser::Active()}));
+}
+
+// Both failing is beyond repair: the failure is still reported as the copy error.
+TEST(ApplySetting, ACopyInPlaceWhosePreviousContentCannotBeWrittenBackIsReported) {
+  Chooser chooser;
+  chooser.files.failTemporary = true;
+  chooser.files.failCopyHalfWay = true;
+  chooser.files.failWrite = true;
+  chooser.Click();
+
+  EXPECT_EQ(chooser.files.journal, (std::vector<std::wstring>{L"read " + Chooser::Active(),
+                                                               L"copy " + Chooser::Active(),
+                                                               L"write " + Chooser::Active()}));
+  EXPECT_EQ(chooser.dialogs.messages, std::vector<std::wstring>{TextOf(Shown::CopyError, chooser)});
+  EXPECT_EQ(chooser.view.prompt, kInitialPrompt);
+  EXPECT_TRUE(chooser.shell.requests.empty());
 }
 
 TEST(ApplySetting, EveryClickStartsAfresh) {

@@ -168,7 +168,8 @@ inline FileSystemError Failure(const char* what) {
   return FileSystemError(kFakeErrorCode, what);
 }
 
-// Files, folders and links in memory, with switches for the ways a copy can fail.
+// Files, folders and links in memory, with switches for the ways a copy can fail. Every call
+// that touches a file goes into the journal as "<operation> <path>", in order.
 class FakeFileSystem : public FileSystem {
  public:
   bool FileExists(const std::wstring& path) const override {
@@ -178,38 +179,73 @@ class FakeFileSystem : public FileSystem {
 
   std::wstring MakeTemporaryFile(const std::wstring& folder) override {
     if (failTemporary || !folders.contains(folder)) throw Failure("no temporary file");
-    const std::wstring path = folder + L"~nim" + std::to_wstring(temporaries.size() + 1) + L".tmp";
+    const std::wstring path = NextTemporaryFile(folder);
     files[path] = "";
     temporaries.push_back(path);
     return path;
   }
 
+  // As the system's copy: the target takes the source's read-only attribute.
   void Copy(const std::wstring& source, const std::wstring& target) override {
+    journal.push_back(L"copy " + target);
     copies.emplace_back(source, target);
     if (!files.contains(source) || !folders.contains(common::FolderOf(target))) {
       throw Failure("copy: missing path");
     }
-    if (readOnly.contains(target)) throw Failure("copy: read-only target");
-    if (held.contains(target) && !held.at(target)) throw Failure("copy: target held, no writing shared");
+    RefuseWriting(target, "copy");
     if (failCopyHalfWay) {
       files[target] = files[source].substr(0, files[source].size() / 2);
       throw Failure("copy: disk full");
     }
     files[target] = files[source];
+    if (readOnly.contains(source)) readOnly.insert(target);
+  }
+
+  void MakeWritable(const std::wstring& path) override {
+    journal.push_back(L"writable " + path);
+    if (!files.contains(path)) throw Failure("writable: no such file");
+    readOnly.erase(path);
+  }
+
+  void Flush(const std::wstring& path) override {
+    journal.push_back(L"flush " + path);
+    if (failFlush || !files.contains(path)) throw Failure("flush failed");
+    RefuseWriting(path, "flush");
+  }
+
+  std::string Read(const std::wstring& path) override {
+    journal.push_back(L"read " + path);
+    if (!files.contains(path)) throw Failure("read: no such file");
+    if (held.contains(path) && !held.at(path)) throw FileHeldError(kFakeErrorCode, "read: held");
+    return files.at(path);
+  }
+
+  void Write(const std::wstring& path, const std::string& bytes) override {
+    journal.push_back(L"write " + path);
+    if (failWrite || !folders.contains(common::FolderOf(path))) throw Failure("write failed");
+    RefuseWriting(path, "write");
+    files[path] = bytes;
   }
 
   void Replace(const std::wstring& target, const std::wstring& replacement) override {
+    journal.push_back(L"replace " + target);
     replaces.emplace_back(target, replacement);
     if (!files.contains(replacement) || !folders.contains(common::FolderOf(target))) {
       throw Failure("replace: missing path");
     }
     if (readOnly.contains(target)) throw Failure("replace: read-only target");
-    if (held.contains(target)) throw Failure("replace: target held");
+    if (held.contains(target) || held.contains(replacement)) {
+      throw FileHeldError(kFakeErrorCode, "replace: held");
+    }
     files[target] = files[replacement];
     files.erase(replacement);
+    readOnly.erase(target);
+    if (readOnly.contains(replacement)) readOnly.insert(target);
+    readOnly.erase(replacement);
   }
 
   void Remove(const std::wstring& path) override {
+    journal.push_back(L"remove " + path);
     ++removals;
     if (failingRemovals > 0) {
       --failingRemovals;
@@ -219,7 +255,15 @@ class FakeFileSystem : public FileSystem {
     readOnly.erase(path);
   }
 
-  void WaitBeforeRetry() override { ++waits; }
+  void WaitBeforeRetry() override {
+    journal.push_back(L"wait");
+    if (++waits == waitsUntilLetGo) held.clear();
+  }
+
+  // The path that the next temporary file in `folder` will have.
+  std::wstring NextTemporaryFile(const std::wstring& folder) const {
+    return folder + L"~nim" + std::to_wstring(temporaries.size() + 1) + L".tmp";
+  }
 
   // The temporary files that are still there.
   std::vector<std::wstring> LeftTemporaries() const {
@@ -234,17 +278,27 @@ class FakeFileSystem : public FileSystem {
   std::set<std::wstring> folders;             // full paths with their trailing separator
   std::map<std::wstring, std::wstring> links;  // a link's path and the path it leads to
   std::set<std::wstring> readOnly;
-  // Files that another program holds open: whether it lets others write them meanwhile. No
-  // holder lets a file be replaced.
+  // Files that another program holds open: whether it lets others read and write them
+  // meanwhile. No holder lets a file be replaced.
   std::map<std::wstring, bool> held;
+  int waitsUntilLetGo = -1;  // after this many pauses every holder lets go; -1 for never
   bool failTemporary = false;
   bool failCopyHalfWay = false;
+  bool failFlush = false;
+  bool failWrite = false;
   int failingRemovals = 0;  // how many of the next removals fail
   std::vector<std::wstring> temporaries;  // every one made
   std::vector<std::pair<std::wstring, std::wstring>> copies;
-  std::vector<std::pair<std::wstring, std::wstring>> replaces;
+  std::vector<std::pair<std::wstring, std::wstring>> replaces;  // attempts, failed ones included
   int removals = 0;  // attempts, failed ones included
   int waits = 0;
+  std::vector<std::wstring> journal;
+
+ private:
+  void RefuseWriting(const std::wstring& path, const char* operation) const {
+    if (readOnly.contains(path)) throw Failure(operation);
+    if (held.contains(path) && !held.at(path)) throw FileHeldError(kFakeErrorCode, operation);
+  }
 };
 
 }  // namespace chooser::fakes

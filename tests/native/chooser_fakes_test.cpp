@@ -41,6 +41,7 @@ class FakeFilesEnvironment {
   void PlantFile(const std::wstring& path, const std::string& bytes) { files_.files[path] = bytes; }
   void PlantFolder(const std::wstring& path) { files_.folders.insert(path + L"\\"); }
   void MakeReadOnly(const std::wstring& path) { files_.readOnly.insert(path); }
+  bool IsReadOnly(const std::wstring& path) const { return files_.readOnly.contains(path); }
   bool PlantLink(const std::wstring& path, const std::wstring& target) {
     files_.links[path] = target;
     return true;

@@ -7,7 +7,7 @@
 //   FileSystem& files();
 //   std::wstring Folder() const;                          an empty folder, with its separator
 //   void PlantFile(path, const std::string& bytes);  void PlantFolder(path);
-//   void MakeReadOnly(path);
+//   void MakeReadOnly(path);  bool IsReadOnly(path) const;
 //   bool PlantLink(path, target);   a symbolic link; false where the platform makes none
 //   void Hold(path, Sharing);       the file opened as another program would, until LetGo()
 //   std::optional<std::string> Contents(path) const;     none when there is no such file
@@ -30,6 +30,21 @@ inline const std::string kOldBytes = "[old]\r\nkeep=me\r\n";
 
 // What another program that holds a file open lets others do with it meanwhile.
 enum class Sharing { Nothing, ReadingAndWriting };
+
+// How a file operation ended.
+enum class Ended { Done, Held, OtherFailure };
+
+template <typename Operation>
+Ended HowItEnds(Operation operation) {
+  try {
+    operation();
+    return Ended::Done;
+  } catch (const FileHeldError&) {
+    return Ended::Held;
+  } catch (const FileSystemError&) {
+    return Ended::OtherFailure;
+  }
+}
 
 template <typename Files>
 class FileSystemContract : public ::testing::Test {
@@ -103,22 +118,68 @@ TYPED_TEST_P(FileSystemContract, ReplacePutsTheReplacementInPlaceOfATargetOrOfNo
   EXPECT_EQ(this->env.FileNames(), std::vector<std::wstring>{L"target.ini"}) << "the replacements are gone";
 }
 
-TYPED_TEST_P(FileSystemContract, CopyAndReplaceRefuseAReadOnlyTargetAndLeaveBothFiles) {
-  this->env.PlantFile(this->Path(L"target.ini"), kOldBytes);
-  this->env.MakeReadOnly(this->Path(L"target.ini"));
-  this->env.PlantFile(this->Path(L"new.tmp"), kNewBytes);
+TYPED_TEST_P(FileSystemContract, CopyWriteAndReplaceRefuseAReadOnlyTargetAndLeaveBothFiles) {
+  const std::wstring target = this->Path(L"target.ini");
+  const std::wstring replacement = this->Path(L"new.tmp");
+  this->env.PlantFile(target, kOldBytes);
+  this->env.MakeReadOnly(target);
+  this->env.PlantFile(replacement, kNewBytes);
 
-  EXPECT_THROW(this->files().Copy(this->Path(L"new.tmp"), this->Path(L"target.ini")), FileSystemError);
-  EXPECT_THROW(this->files().Replace(this->Path(L"target.ini"), this->Path(L"new.tmp")), FileSystemError);
-  EXPECT_EQ(this->env.Contents(this->Path(L"target.ini")), kOldBytes);
-  EXPECT_EQ(this->env.Contents(this->Path(L"new.tmp")), kNewBytes);
-  EXPECT_THROW(this->files().Replace(this->Path(L"missing\\target.ini"), this->Path(L"new.tmp")),
-               FileSystemError);
+  EXPECT_THROW(this->files().Copy(replacement, target), FileSystemError);
+  EXPECT_THROW(this->files().Write(target, kNewBytes), FileSystemError);
+  EXPECT_EQ(HowItEnds([&] { this->files().Replace(target, replacement); }), Ended::OtherFailure)
+      << "not worth trying again";
+  EXPECT_EQ(this->env.Contents(target), kOldBytes);
+  EXPECT_EQ(this->env.Contents(replacement), kNewBytes);
+  EXPECT_THROW(this->files().Replace(this->Path(L"missing\\target.ini"), replacement), FileSystemError);
 }
 
-// A program that holds a file open (the remapper its setting.ini, say) lets a copy over it
-// through only when it shares writing, and a replace never.
-TYPED_TEST_P(FileSystemContract, AHeldFileExistsTakesACopyOnlyWhenItsHolderSharesWritingAndIsNotReplaced) {
+// The system's copy gives the copy the source's attributes, read-only included.
+TYPED_TEST_P(FileSystemContract, ACopyOfAReadOnlyFileIsReadOnlyUntilMadeWritable) {
+  const std::wstring chosen = this->Path(L"chosen.ini");
+  const std::wstring copy = this->Path(L"copy.ini");
+  this->env.PlantFile(chosen, kNewBytes);
+  this->env.MakeReadOnly(chosen);
+
+  this->files().Copy(chosen, copy);
+  EXPECT_TRUE(this->env.IsReadOnly(copy));
+  this->files().MakeWritable(copy);
+  this->files().MakeWritable(copy);
+  EXPECT_FALSE(this->env.IsReadOnly(copy));
+  this->files().Write(copy, kOldBytes);
+  EXPECT_EQ(this->env.Contents(copy), kOldBytes);
+  EXPECT_TRUE(this->env.IsReadOnly(chosen));
+  EXPECT_THROW(this->files().MakeWritable(this->Path(L"missing.ini")), FileSystemError);
+}
+
+TYPED_TEST_P(FileSystemContract, ReadGivesTheWholeFileAndWriteMakesItTheWholeFile) {
+  const std::wstring file = this->Path(L"setting.ini");
+  this->env.PlantFile(file, kNewBytes);
+  EXPECT_EQ(this->files().Read(file), kNewBytes);
+
+  for (const std::string& bytes : {kOldBytes, kNewBytes + kNewBytes, std::string()}) {
+    this->files().Write(file, bytes);
+    EXPECT_EQ(this->env.Contents(file), bytes);
+  }
+  this->files().Write(this->Path(L"new.ini"), kOldBytes);
+  EXPECT_EQ(this->env.Contents(this->Path(L"new.ini")), kOldBytes);
+  EXPECT_THROW(this->files().Read(this->Path(L"missing.ini")), FileSystemError);
+  EXPECT_THROW(this->files().Write(this->Path(L"missing\\new.ini"), kOldBytes), FileSystemError);
+}
+
+TYPED_TEST_P(FileSystemContract, FlushKeepsTheFileAndFailsForAMissingOne) {
+  const std::wstring file = this->Path(L"new.tmp");
+  this->env.PlantFile(file, kNewBytes);
+
+  this->files().Flush(file);
+  EXPECT_EQ(this->env.Contents(file), kNewBytes);
+  EXPECT_THROW(this->files().Flush(this->Path(L"missing.tmp")), FileSystemError);
+}
+
+// A program that holds a file open (the remapper its setting.ini, a virus scanner the file
+// just written) lets a copy over it through, and a write, only when it shares writing; no
+// holder lets it be replaced, and that failure is worth trying again.
+TYPED_TEST_P(FileSystemContract, AHeldFileExistsIsWrittenOnlyWhenItsHolderSharesWritingAndIsNotReplaced) {
   const std::wstring shared = this->Path(L"shared.ini");
   const std::wstring exclusive = this->Path(L"exclusive.ini");
   const std::wstring replacement = this->Path(L"new.tmp");
@@ -130,15 +191,36 @@ TYPED_TEST_P(FileSystemContract, AHeldFileExistsTakesACopyOnlyWhenItsHolderShare
 
   for (const std::wstring& held : {shared, exclusive}) {
     EXPECT_TRUE(this->files().FileExists(held));
-    EXPECT_THROW(this->files().Replace(held, replacement), FileSystemError);
+    EXPECT_EQ(HowItEnds([&] { this->files().Replace(held, replacement); }), Ended::Held);
   }
   EXPECT_THROW(this->files().Copy(replacement, exclusive), FileSystemError);
+  EXPECT_THROW(this->files().Read(exclusive), FileSystemError);
+  EXPECT_THROW(this->files().Write(exclusive, kNewBytes), FileSystemError);
+  EXPECT_EQ(this->files().Read(shared), kOldBytes);
   this->files().Copy(replacement, shared);
+  EXPECT_EQ(this->env.Contents(shared), kNewBytes);
+  this->files().Write(shared, kOldBytes);
   this->env.LetGo();
 
-  EXPECT_EQ(this->env.Contents(shared), kNewBytes);
+  EXPECT_EQ(this->env.Contents(shared), kOldBytes);
   EXPECT_EQ(this->env.Contents(exclusive), kOldBytes);
   EXPECT_EQ(this->env.Contents(replacement), kNewBytes);
+}
+
+// A scanner opens a file that has just been written, the replacement too, without sharing
+// its deletion.
+TYPED_TEST_P(FileSystemContract, AHeldReplacementIsNotMovedAndThenIs) {
+  const std::wstring target = this->Path(L"target.ini");
+  const std::wstring replacement = this->Path(L"new.tmp");
+  this->env.PlantFile(target, kOldBytes);
+  this->env.PlantFile(replacement, kNewBytes);
+  this->env.Hold(replacement, Sharing::ReadingAndWriting);
+
+  EXPECT_EQ(HowItEnds([&] { this->files().Replace(target, replacement); }), Ended::Held);
+  EXPECT_EQ(this->env.Contents(target), kOldBytes);
+  this->env.LetGo();
+  EXPECT_EQ(HowItEnds([&] { this->files().Replace(target, replacement); }), Ended::Done);
+  EXPECT_EQ(this->env.Contents(target), kNewBytes);
 }
 
 TYPED_TEST_P(FileSystemContract, RemoveDeletesAFileReadOnlyOrNot) {
@@ -155,8 +237,11 @@ TYPED_TEST_P(FileSystemContract, RemoveDeletesAFileReadOnlyOrNot) {
 REGISTER_TYPED_TEST_SUITE_P(FileSystemContract, OnlyAFileExists, ExistenceFollowsLinks,
                             TemporaryFilesAreNewEmptyFilesInTheFolder, CopyIsByteForByteAndOverwrites,
                             ReplacePutsTheReplacementInPlaceOfATargetOrOfNone,
-                            CopyAndReplaceRefuseAReadOnlyTargetAndLeaveBothFiles,
-                            AHeldFileExistsTakesACopyOnlyWhenItsHolderSharesWritingAndIsNotReplaced,
-                            RemoveDeletesAFileReadOnlyOrNot);
+                            CopyWriteAndReplaceRefuseAReadOnlyTargetAndLeaveBothFiles,
+                            ACopyOfAReadOnlyFileIsReadOnlyUntilMadeWritable,
+                            ReadGivesTheWholeFileAndWriteMakesItTheWholeFile,
+                            FlushKeepsTheFileAndFailsForAMissingOne,
+                            AHeldFileExistsIsWrittenOnlyWhenItsHolderSharesWritingAndIsNotReplaced,
+                            AHeldReplacementIsNotMovedAndThenIs, RemoveDeletesAFileReadOnlyOrNot);
 
 }  // namespace chooser::contract

@@ -161,6 +161,10 @@ class Win32FilesEnvironment {
   void MakeReadOnly(const std::wstring& path) {
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
   }
+  bool IsReadOnly(const std::wstring& path) const {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
   // Wine's CreateSymbolicLinkW makes no link and reports success all the same.
   bool PlantLink(const std::wstring& path, const std::wstring& target) {
     const DWORD kind = driver::FolderExists(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
@@ -190,6 +194,25 @@ class Win32FilesEnvironment {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32FileSystem, FileSystemContract, Win32FilesEnvironment);
 
+// The Win32 file system with its pauses taken over by the test, which runs `onPause` in
+// place of each. It can be made to find no room for a temporary file, as in a folder where
+// the user may write setting.ini but add no file (which Wine, granting every access, never is).
+class PausedFileSystem : public Win32FileSystem {
+ public:
+  std::wstring MakeTemporaryFile(const std::wstring& folder) override {
+    if (noTemporaryFiles) throw FileSystemError(ERROR_ACCESS_DENIED, "no file may be added here");
+    return Win32FileSystem::MakeTemporaryFile(folder);
+  }
+  void WaitBeforeRetry() override {
+    ++pauses;
+    if (onPause) onPause();
+  }
+
+  bool noTemporaryFiles = false;
+  int pauses = 0;
+  std::function<void()> onPause;
+};
+
 // The chosen file and an older setting.ini beside it, as the apply finds them.
 class AtomicCopyTest : public ::testing::Test {
  protected:
@@ -199,12 +222,13 @@ class AtomicCopyTest : public ::testing::Test {
   }
   std::wstring Chosen() const { return env_.Folder() + L"chosen.ini"; }
   std::wstring Active() const { return env_.Folder() + kActiveSettingFile; }
-  void Copy() { CopyOverAtomically(env_.files(), Chosen(), Active()); }
+  void Copy() { CopyOverAtomically(files_, Chosen(), Active()); }
   std::vector<std::wstring> TheTwoFiles() const { return {L"chosen.ini", kActiveSettingFile}; }
 
   const std::string kOld = "[old]\r\nkeep=me\r\n";
   std::string chosen_ = "; chosen\r\n";
   Win32FilesEnvironment env_;
+  PausedFileSystem files_;
 };
 
 TEST_F(AtomicCopyTest, AnEmptyFileAndOneOfTenMegabytesArriveByteForByte) {
@@ -256,13 +280,49 @@ TEST_F(AtomicCopyTest, TheNewSettingIniKeepsTheAccessControlOfTheOldOne) {
   EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
 }
 
-// The copy of a read-only file is read-only too; it goes all the same.
-TEST_F(AtomicCopyTest, AReadOnlyTargetIsLeftWholeAndTheReadOnlyCopyGoes) {
+// The temporary copy of a read-only file goes all the same.
+TEST_F(AtomicCopyTest, AReadOnlyTargetIsLeftWholeAndTheTemporaryCopyGoes) {
   env_.MakeReadOnly(Active());
   env_.MakeReadOnly(Chosen());
   EXPECT_THROW(Copy(), FileSystemError);
   EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
   EXPECT_EQ(env_.Contents(Active()), kOld);
+}
+
+// CopyFileW gives a new file the read-only attribute of its source.
+TEST_F(AtomicCopyTest, AReadOnlyChosenFileGivesAWritableSettingIniInPlaceToo) {
+  env_.MakeReadOnly(Chosen());
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "replaced");
+    ASSERT_TRUE(DeleteFileW(Active().c_str()));
+    files_.noTemporaryFiles = inPlace;
+    Copy();
+    EXPECT_EQ(env_.Contents(Active()), chosen_);
+    EXPECT_FALSE(env_.IsReadOnly(Active()));
+    EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
+  }
+}
+
+// Held without any sharing, setting.ini could not even be copied over in place: only the
+// replace tried again after its holder let go puts the new file there.
+TEST_F(AtomicCopyTest, ASettingIniHeldForAMomentIsReplacedOnceItsHolderLetsGo) {
+  env_.Hold(Active(), Sharing::Nothing);
+  files_.onPause = [this] { env_.LetGo(); };
+  Copy();
+
+  EXPECT_EQ(files_.pauses, 1);
+  EXPECT_EQ(env_.Contents(Active()), chosen_);
+  EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
+}
+
+TEST_F(AtomicCopyTest, ASettingIniThatStaysHeldIsLeftAsItWas) {
+  env_.Hold(Active(), Sharing::Nothing);
+  EXPECT_THROW(Copy(), FileSystemError);
+  env_.LetGo();
+
+  EXPECT_GT(files_.pauses, 0);
+  EXPECT_EQ(env_.Contents(Active()), kOld);
+  EXPECT_EQ(env_.FileNames(), TheTwoFiles()) << "a temporary file was left";
 }
 
 // ---- The shell ---------------------------------------------------------------------------
