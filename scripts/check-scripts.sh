@@ -117,10 +117,10 @@ if out=$(WINE_ENV_LOCK_WAIT=20 bash -c '
     reg query "HKCU\\Software\\Policies\\Microsoft" && left+=("policy key")
     wine_env_end
     echo "${left[*]}"
-  ' _ "$switch_key" 2>&1) && [ -z "$out" ]; then
+  ' _ "$switch_key" 2>"$logs/reset.log") && [ -z "$out" ]; then
   pass "a new run puts back the screen density, the https handler and the sandboxes' keys"
 else
-  fail "left in the prefix after a new start: $out"
+  fail "left in the prefix after a new start: '$out' (log: ${logs#"$root"/}/reset.log)"
 fi
 
 # ---- A missing Wine loader -----------------------------------------------------------------
