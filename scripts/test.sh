@@ -39,7 +39,7 @@ summary() {
 
 # shellcheck source=scripts/common.sh
 if ! { source "$(dirname "$0")/common.sh" && script_start; }; then
-  note_problem "installing what the tests need failed"
+  note_problem "the scripts' start failed (scripts/common.sh, scripts/install-deps.sh: see above)"
   summary
   exit 1
 fi
