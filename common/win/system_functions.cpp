@@ -27,6 +27,11 @@ HMODULE Shell() {
   return module;
 }
 
+HMODULE Sessions() {
+  static const HMODULE module = LoadSystemLibrary(L"wtsapi32.dll");
+  return module;
+}
+
 }  // namespace
 
 namespace comctl {
@@ -95,5 +100,21 @@ HINSTANCE ShellExecuteW(HWND owner, const wchar_t* verb, const wchar_t* file,
 }
 
 }  // namespace shell
+
+namespace wtsapi {
+
+BOOL WTSQuerySessionInformationW(HANDLE server, DWORD sessionId, WTS_INFO_CLASS infoClass,
+                                 LPWSTR* buffer, DWORD* bytesReturned) {
+  static const auto function = FindFunction<decltype(::WTSQuerySessionInformationW)>(
+      Sessions(), "WTSQuerySessionInformationW");
+  return function ? function(server, sessionId, infoClass, buffer, bytesReturned) : FALSE;
+}
+
+void WTSFreeMemory(PVOID memory) {
+  static const auto function = FindFunction<decltype(::WTSFreeMemory)>(Sessions(), "WTSFreeMemory");
+  if (function) function(memory);
+}
+
+}  // namespace wtsapi
 
 }  // namespace common

@@ -1,15 +1,17 @@
 #pragma once
 // The functions that the programs call in DLLs outside Windows' KnownDLLs list: the common
-// controls, the visual styles and the accessibility runtime; and the shell, which is a known DLL
-// but costs every start its loading (some 10 ms and 1 MB under Wine) although only a click needs
-// it. They are not imported, so that nothing is loaded before the program has restricted the
-// search for DLLs (RestrictDllSearchToSystem); each DLL is loaded the first time one of its
-// functions is called. Each does what the Windows function of the same name does; where its DLL or the
-// function is missing it reports the failure as that function does.
+// controls, the visual styles, the accessibility runtime and the session functions of Remote
+// Desktop Services; and the shell, which is a known DLL but costs every start its loading (some
+// 10 ms and 1 MB under Wine) although only a click needs it. They are not imported, so that
+// nothing is loaded before the program has restricted the search for DLLs
+// (RestrictDllSearchToSystem); each DLL is loaded the first time one of its functions is called.
+// Each does what the Windows function of the same name does; where its DLL or the function is
+// missing it reports the failure as that function does.
 #include <windows.h>
 #include <commctrl.h>
 #include <oleacc.h>
 #include <shellapi.h>
+#include <wtsapi32.h>
 
 namespace common {
 
@@ -46,5 +48,13 @@ HINSTANCE ShellExecuteW(HWND owner, const wchar_t* verb, const wchar_t* file,
                         const wchar_t* parameters, const wchar_t* directory, int showCommand);
 
 }  // namespace shell
+
+namespace wtsapi {
+
+BOOL WTSQuerySessionInformationW(HANDLE server, DWORD sessionId, WTS_INFO_CLASS infoClass,
+                                 LPWSTR* buffer, DWORD* bytesReturned);
+void WTSFreeMemory(PVOID memory);  // nothing to free where the DLL is missing
+
+}  // namespace wtsapi
 
 }  // namespace common

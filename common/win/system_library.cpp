@@ -22,21 +22,33 @@ std::wstring SystemFolder() {
   return length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
 }
 
-}  // namespace
-
-void RestrictDllSearchToSystem() {
+// The system's part: SetDefaultDllDirectories, where the system has it (only through
+// GetProcAddress on Vista and 7, and only with KB2533623 there).
+DllSearch RestrictSearchThroughSystem() {
   using SetDefaultDllDirectoriesFunction = BOOL WINAPI(DWORD);
   // kernel32 is always loaded, and a KnownDLL.
   const auto setDefaultDllDirectories = FindFunction<SetDefaultDllDirectoriesFunction>(
       GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
-  searchRestricted =
-      setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
-  SetDllDirectoryW(L"");  // not the current folder either, on every system
-  // A DLL that cannot be loaded here is skipped: a later load by name fails as it would have.
-  for (const wchar_t* fileName : kDelayLoaded) LoadSystemLibrary(fileName);
-  if (!searchRestricted) {
-    for (const wchar_t* fileName : kLoadedByName) LoadSystemLibrary(fileName);
-  }
+  if (!setDefaultDllDirectories) return DllSearch::FunctionMissing;
+  return setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32) ? DllSearch::SystemOnly
+                                                                : DllSearch::Refused;
+}
+
+}  // namespace
+
+DllSearch RestrictDllSearchToSystem() {
+  static const DllSearch search = [] {
+    const DllSearch restricted = RestrictSearchThroughSystem();
+    searchRestricted = restricted == DllSearch::SystemOnly;
+    SetDllDirectoryW(L"");  // not the current folder either, on every system
+    // A DLL that cannot be loaded here is skipped: a later load by name fails as it would have.
+    for (const wchar_t* fileName : kDelayLoaded) LoadSystemLibrary(fileName);
+    if (!searchRestricted) {
+      for (const wchar_t* fileName : kLoadedByName) LoadSystemLibrary(fileName);
+    }
+    return restricted;
+  }();
+  return search;
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* fileName) {

@@ -69,7 +69,7 @@ PolicyClearResult ImeSettings::ClearPolicyValue() const {
   } catch (const RegistryError&) {
     return PolicyClearResult::Unreadable;
   }
-  registry->DeleteValue(kPolicyValueName);  // a failed removal shows at the next read
+  if (!registry->DeleteValue(kPolicyValueName)) return PolicyClearResult::RemovalFailed;
   return PolicyClearResult::Removed;
 }
 

@@ -21,7 +21,7 @@ inline constexpr std::wstring_view kPolicyValueName = L"ConfigureImeVersion";
 inline constexpr std::int32_t kNotConfigured = -1;
 
 enum class SwitchStoreResult { NotConfigured, Stored };
-enum class PolicyClearResult { Removed, NothingToRemove, Unreadable };
+enum class PolicyClearResult { Removed, NothingToRemove, Unreadable, RemovalFailed };
 
 // The five operations on the two IME version settings. Each takes a fresh accessor from the
 // factory for its whole run and closes whatever it opened before it returns, on every path.
@@ -41,8 +41,8 @@ class ImeSettings {
   // Never throws.
   std::int32_t ReadPolicyValue() const;
 
-  // Removes the policy value. Unreadable when it is no 32-bit number; it then stays.
-  // Never throws.
+  // Removes the policy value. Unreadable when it is no 32-bit number, RemovalFailed when the
+  // registry refuses to remove it; either way it stays. Never throws.
   PolicyClearResult ClearPolicyValue() const;
 
   // Stores 1 or 0 as the policy, creating its key and missing parents first. False on any

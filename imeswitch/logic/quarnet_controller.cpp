@@ -16,12 +16,14 @@ bool EndsWithLineBreak(std::wstring_view text) {
 
 }  // namespace
 
-QuarnetController::QuarnetController(QuarnetView& view, ImeSettings settings)
-    : view_(view), settings_(std::move(settings)) {}
+QuarnetController::QuarnetController(QuarnetView& view, ImeSettings settings,
+                                     std::wstring otherAccount)
+    : view_(view), settings_(std::move(settings)), otherAccount_(std::move(otherAccount)) {}
 
 void QuarnetController::FormCreate() {
   IsStartup = true;
   view_.SetMemoText(kIntroduction);
+  if (!otherAccount_.empty()) view_.AddMemoLine(OtherAccountLine(otherAccount_));
   UpdateState();
 }
 
@@ -100,6 +102,7 @@ void QuarnetController::ApplyPolicyChoice() {
         view_.AddMemoLine(kPolicyUnreadableLine);
         break;
       case PolicyClearResult::NothingToRemove:
+      case PolicyClearResult::RemovalFailed:  // the refresh shows the value still there
         break;
     }
   } else if (view_.IsPolicyChoiceChecked(PolicyChoice::Enabled)) {

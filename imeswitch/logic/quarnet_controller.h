@@ -54,7 +54,9 @@ class QuarnetView {
 // tgsQuarnetClick (and a refresh that ran it) for the window's event dispatch to report.
 class QuarnetController {
  public:
-  QuarnetController(QuarnetView& view, ImeSettings settings);
+  // `otherAccount` names the account whose settings `settings` reach when that is not the
+  // one the program runs as (SettingsHive::accountName); empty when it is.
+  QuarnetController(QuarnetView& view, ImeSettings settings, std::wstring otherAccount = {});
   QuarnetController(const QuarnetController&) = delete;
   QuarnetController& operator=(const QuarnetController&) = delete;
 
@@ -72,6 +74,7 @@ class QuarnetController {
 
   QuarnetView& view_;
   ImeSettings settings_;
+  std::wstring otherAccount_;
   // True from FormCreate until the timer's first tick: the start-up phase, in which the
   // switch's click event changes nothing.
   bool IsStartup = false;

@@ -17,6 +17,15 @@ inline constexpr wchar_t kNotConfiguredCaption[] = L"未構成です。設定で
 inline constexpr wchar_t kOnCaption[] = L"適切です\u3000オン（右側）のままにすることをおすすめします";
 inline constexpr wchar_t kOffCaption[] = L"不適切です\u3000オン（右側）にすることをおすすめします";
 
+// Added to mmMemo right after the introduction when the settings shown are those of another
+// account than the one Quarnet runs as (settings_hive.h), named as DOMAIN\user:
+// "サインインしているユーザー「<account>」の設定を表示・変更します".
+inline constexpr wchar_t kOtherAccountHead[] = L"サインインしているユーザー「";
+inline constexpr wchar_t kOtherAccountTail[] = L"」の設定を表示・変更します";
+inline std::wstring OtherAccountLine(std::wstring_view account) {
+  return kOtherAccountHead + std::wstring(account) + kOtherAccountTail;
+}
+
 // Lines added to mmMemo.
 inline constexpr wchar_t kNotConfiguredLine[] =
     L"「以前のバージョンのMicrosoft IMEを使う」の設定は未構成です。設定できません。"
@@ -27,6 +36,14 @@ inline constexpr wchar_t kPolicyRemovedLine[] = L"右側：未構成にしまし
 inline constexpr wchar_t kPolicyUnreadableLine[] = L"すでに未構成となってます";
 inline constexpr wchar_t kPolicyEnabledLine[] = L"右側：有効（旧バージョンを強制)にしました";
 inline constexpr wchar_t kPolicyDisabledLine[] = L"右側：無効（新バージョンを強制）にしました";
+
+// The one message Quarnet shows, before any window, where Windows cannot restrict the search
+// for DLLs to System32 (SetDefaultDllDirectories is missing): it then ends at once.
+inline constexpr wchar_t kUnsafeDllSearchMessage[] =
+    L"この Windows では Quarnet を管理者として安全に実行できないため、終了します。\r\n"
+    L"DLL を読み込む場所を System32 に限る機能がありません"
+    L"（Windows 7 と Vista では、更新プログラム KB2533623 で追加されます）。\r\n"
+    L"Quarnet が切り替える設定は、Windows 10 以降のものです。";
 
 // The message of a failed write of a registry value, the one registry error the user sees:
 // "'<value name>' の設定に失敗しました". The error box adds a full stop.

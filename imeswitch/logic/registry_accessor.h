@@ -22,7 +22,7 @@ class RegistryError : public common::Failure {
 };
 
 // A session with the registry below the root of the settings' hive: HKEY_CURRENT_USER, or
-// the desktop user's hive (settings_hive.h). Key paths are relative to that root
+// the session user's hive (settings_hive.h). Key paths are relative to that root
 // ("Software\\..."). Every open and create asks for all access (read, write, create, delete).
 // A new accessor has no key open; destroying it closes the open key, if any.
 class RegistryAccessor {

@@ -2,12 +2,15 @@
 
 namespace imeswitch {
 
-SettingsHive DesktopUsersHive(const AccountProbe& probe) {
-  const std::optional<std::uint32_t> shell = probe.ShellProcessId();
-  if (!shell) return {};
-  const std::optional<std::wstring> desktopUser = probe.UserOfProcess(*shell);
-  if (!desktopUser || desktopUser->empty() || desktopUser == probe.OwnUser()) return {};
-  return {*desktopUser};
+SettingsHive SessionUsersHive(const AccountProbe& probe) {
+  const std::optional<AccountName> sessionUser = probe.SessionUser();
+  if (!sessionUser) return {};
+  const std::optional<std::wstring> sid = probe.SidOf(*sessionUser);
+  if (!sid || sid->empty()) return {};
+  // Without its own user the program cannot tell that the session's is another one.
+  const std::optional<std::wstring> own = probe.OwnUser();
+  if (!own || *own == *sid || !probe.HiveOpens(*sid)) return {};
+  return {*sid, sessionUser->Qualified()};
 }
 
 }  // namespace imeswitch

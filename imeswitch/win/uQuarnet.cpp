@@ -9,6 +9,7 @@
 #include "common/win/system_functions.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
+#include "imeswitch/win/win32_accounts.h"
 #include "imeswitch/win/win32_registry.h"
 
 namespace imeswitch {
@@ -49,10 +50,14 @@ RECT ChildRect(HWND child) {
 
 }  // namespace
 
-TfQuarnet::TfQuarnet() : TfQuarnet(Win32RegistryAccessorFactory()) {}
+TfQuarnet::TfQuarnet() : TfQuarnet(SessionUsersHive(Win32AccountProbe())) {}
 
-TfQuarnet::TfQuarnet(RegistryAccessorFactory registry)
-    : fonts_(L"Tahoma", WindowScaler()), controller_(*this, ImeSettings(std::move(registry))) {}
+TfQuarnet::TfQuarnet(const SettingsHive& hive)
+    : TfQuarnet(Win32RegistryAccessorFactory(hive), hive.accountName) {}
+
+TfQuarnet::TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount)
+    : fonts_(L"Tahoma", WindowScaler()),
+      controller_(*this, ImeSettings(std::move(registry)), std::move(otherAccount)) {}
 
 TfQuarnet::~TfQuarnet() {
   if (fQuarnet == this) fQuarnet = nullptr;

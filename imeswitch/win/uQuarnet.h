@@ -7,6 +7,7 @@
 #include "common/win/layout.h"
 #include "common/win/main_window.h"
 #include "imeswitch/logic/quarnet_controller.h"
+#include "imeswitch/logic/settings_hive.h"
 
 namespace imeswitch {
 
@@ -15,10 +16,12 @@ namespace imeswitch {
 // class shows their results and hands them the window's events.
 class TfQuarnet final : public common::MainWindow, public QuarnetView {
  public:
-  // The program's window, over the Windows registry.
+  // The program's window, over the Windows registry: the hive of the session's user
+  // (SessionUsersHive).
   TfQuarnet();
-  // The window over the registry that `registry` gives access to.
-  explicit TfQuarnet(RegistryAccessorFactory registry);
+  // The window over the registry that `registry` gives access to; `otherAccount` as
+  // QuarnetController takes it.
+  explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount = {});
   ~TfQuarnet() override;
   // Creates the window, hidden, starts Timer1 and runs FormCreate.
   bool Create();
@@ -40,6 +43,7 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  explicit TfQuarnet(const SettingsHive& hive);
   void CreateControls();
   void OnCommand(int id, int notification);
   void FollowWindowSize();

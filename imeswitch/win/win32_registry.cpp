@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "imeswitch/win/win32_accounts.h"
-
 namespace imeswitch {
 
 RegistryRoot RootOf(const SettingsHive& hive) {
@@ -78,8 +76,8 @@ bool Win32RegistryAccessor::DeleteValue(std::wstring_view valueName) {
 
 void Win32RegistryAccessor::CloseKey() noexcept { openKey_.reset(); }
 
-RegistryAccessorFactory Win32RegistryAccessorFactory() {
-  return [root = RootOf(DesktopUsersHive(Win32AccountProbe()))] {
+RegistryAccessorFactory Win32RegistryAccessorFactory(const SettingsHive& hive) {
+  return [root = RootOf(hive)] {
     return std::make_unique<Win32RegistryAccessor>(root);
   };
 }

@@ -41,7 +41,7 @@ class Win32RegistryAccessor final : public RegistryAccessor {
 };
 
 // The program's factory of Win32RegistryAccessor, for ImeSettings: every accessor starts from
-// the hive of the desktop's user (DesktopUsersHive), found once, when the factory is made.
-RegistryAccessorFactory Win32RegistryAccessorFactory();
+// the root of `hive` (SessionUsersHive, found once when the window is made).
+RegistryAccessorFactory Win32RegistryAccessorFactory(const SettingsHive& hive);
 
 }  // namespace imeswitch

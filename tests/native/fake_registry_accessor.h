@@ -56,11 +56,12 @@ class FakeRegistry {
   bool HasKey(std::wstring_view path) const { return keys_.find(path) != keys_.end(); }
 
   // Faults: a key that reads but cannot be opened with all access; keys that cannot be
-  // created; values whose writes fail until allowed again.
+  // created; values whose writes fail until allowed again; values that cannot be removed.
   void DenyAllAccess(std::wstring_view path) { readOnlyKeys_.emplace(path); }
   void FailCreates() { createsFail_ = true; }
   void FailWritesOf(std::wstring_view name) { failingWrites_.emplace(name); }
   void AllowWritesOf(std::wstring_view name) { failingWrites_.erase(std::wstring(name)); }
+  void FailDeletesOf(std::wstring_view name) { failingDeletes_.emplace(name); }
 
   // "create <path>", "write <name>=<value>", "delete <name>", in order.
   const std::vector<std::wstring>& Journal() const { return journal_; }
@@ -90,6 +91,7 @@ class FakeRegistry {
   std::map<std::wstring, Values, std::less<>> keys_;
   std::set<std::wstring, std::less<>> readOnlyKeys_;
   std::set<std::wstring, std::less<>> failingWrites_;
+  std::set<std::wstring, std::less<>> failingDeletes_;
   bool createsFail_ = false;
   std::vector<std::wstring> journal_;
   int accessorsCreated_ = 0;
@@ -148,7 +150,7 @@ class FakeRegistryAccessor final : public RegistryAccessor {
   }
 
   bool DeleteValue(std::wstring_view name) override {
-    if (!ValueExists(name)) return false;
+    if (!ValueExists(name) || registry_.failingDeletes_.contains(name)) return false;
     registry_.Plant(*openKey_, name, stored::NoValue());
     registry_.journal_.push_back(L"delete " + std::wstring(name));
     return true;

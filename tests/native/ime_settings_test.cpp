@@ -15,7 +15,7 @@ using fakes::FakeRegistry;
 using namespace stored;  // what the registry holds: NoKey(), Dword(1) ...
 
 // Registry faults, injected before the operation runs.
-enum class Fault { None, KeyWithoutAllAccess, CreatesFail, WriteFails };
+enum class Fault { None, KeyWithoutAllAccess, CreatesFail, WriteFails, DeleteFails };
 
 // The in-memory registry with one setting planted and the other holding a bystander value
 // that no operation on the first may touch.
@@ -32,6 +32,7 @@ struct Rig {
       case Fault::KeyWithoutAllAccess: registry.DenyAllAccess(key); break;
       case Fault::CreatesFail: registry.FailCreates(); break;
       case Fault::WriteFails: registry.FailWritesOf(name); break;
+      case Fault::DeleteFails: registry.FailDeletesOf(name); break;
     }
   }
 
@@ -140,9 +141,11 @@ const ClearCase kClearCases[] = {
      PolicyClearResult::Unreadable, Raw(ValueType::Binary, {1})},
     {"a key without all access", Dword(1), Fault::KeyWithoutAllAccess, kNotConfigured,
      PolicyClearResult::NothingToRemove, Dword(1)},
+    {"the removal fails: the value stays", Dword(1), Fault::DeleteFails, 1,
+     PolicyClearResult::RemovalFailed, Dword(1)},
 };
 
-TEST(ImeSettingsPolicyTest, ReadFollowsTheRuleAndClearRemovesOnlyANumber) {
+TEST(ImeSettingsPolicyTest, ReadFollowsTheRuleAndClearRemovesOnlyANumberAndSaysWhetherItWent) {
   for (const ClearCase& c : kClearCases) {
     SCOPED_TRACE(c.name);
     Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);

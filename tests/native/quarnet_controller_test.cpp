@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imeswitch/logic/quarnet_texts.h"
@@ -72,7 +73,9 @@ class FakeQuarnetView final : public QuarnetView {
 // The controller over the in-memory registry, its switch's click event bound to
 // tgsQuarnetClick as the window binds it.
 struct QuarnetRig {
-  QuarnetRig() {
+  // `otherAccount`: the account whose settings the registry holds, when not the program's own.
+  explicit QuarnetRig(std::wstring otherAccount = {})
+      : controller(view, ImeSettings(registry.Factory()), std::move(otherAccount)) {
     view.onSwitchClick = [this] { controller.tgsQuarnetClick(); };
   }
   QuarnetRig(const QuarnetRig&) = delete;
@@ -97,7 +100,7 @@ struct QuarnetRig {
 
   FakeRegistry registry;
   FakeQuarnetView view;
-  QuarnetController controller{view, ImeSettings(registry.Factory())};
+  QuarnetController controller;
 };
 
 class QuarnetControllerTest : public ::testing::Test, protected QuarnetRig {};
@@ -149,6 +152,20 @@ TEST(QuarnetControllerStartTest, FormCreateShowsBothSettingsAndWritesNothing) {
     EXPECT_TRUE(rig.registry.Journal().empty());
     rig.ExpectNothingLeftOpen();
   }
+}
+
+// Another account's settings: the log names that account once, right after the introduction.
+TEST(QuarnetControllerStartTest, AnotherAccountsSettingsAreNamedOnceAfterTheIntroduction) {
+  const std::wstring account = L"PC\\taro";
+  QuarnetRig rig(account);  // its switch not configured: each refresh adds a line
+
+  rig.controller.FormCreate();
+  rig.controller.Timer1Timer();
+  rig.controller.btSetClick();
+
+  std::wstring memo = AppendMemoLine(kIntroduction, OtherAccountLine(account));
+  memo = AppendMemoLine(memo, kNotConfiguredLine);
+  EXPECT_EQ(rig.view.memo, AppendMemoLine(memo, kNotConfiguredLine));
 }
 
 // ---- The switch and the start-up phase -------------------------------------------------
@@ -335,16 +352,40 @@ TEST(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefresh
   }
 }
 
-TEST_F(QuarnetControllerTest, AFailedPolicyWriteAddsNoLineAndTheRefreshShowsTheRegistry) {
-  PlantSwitch(Dword(1));
-  registry.FailCreates();
-  StartAndEndStartupPhase();
-  view.UserChecks(PolicyChoice::Enabled);
+// A policy change the registry refused is not logged as done; the refresh then checks the choice
+// that matches what the registry still holds.
+TEST(QuarnetControllerPolicyTest, AFailedChangeAddsNoLineAndTheRefreshShowsTheRegistry) {
+  struct FailureCase {
+    const char* name;
+    StoredValue held;
+    std::function<void(FakeRegistry&)> fault;
+    PolicyChoice userChoice;
+    PolicyChoice checkedAfter;
+  };
+  const FailureCase cases[] = {
+      {"the key for a new value cannot be made", NoKey(),
+       [](FakeRegistry& registry) { registry.FailCreates(); }, PolicyChoice::Enabled,
+       PolicyChoice::NotConfigured},
+      {"the value cannot be removed", Dword(1),
+       [](FakeRegistry& registry) { registry.FailDeletesOf(kPolicyValueName); },
+       PolicyChoice::NotConfigured, PolicyChoice::Enabled},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuarnetRig rig;
+    rig.PlantSwitch(Dword(1));
+    rig.PlantPolicy(c.held);
+    c.fault(rig.registry);
+    rig.StartAndEndStartupPhase();
+    rig.view.UserChecks(c.userChoice);
 
-  controller.btSetClick();
+    rig.controller.btSetClick();
 
-  EXPECT_TRUE(view.addedLines.empty());
-  EXPECT_EQ(view.checkedChoice, PolicyChoice::NotConfigured);
+    EXPECT_TRUE(rig.view.addedLines.empty());
+    EXPECT_EQ(rig.registry.Read(kPolicyKeyPath, kPolicyValueName), c.held);
+    EXPECT_EQ(rig.view.checkedChoice, c.checkedAfter);
+    rig.ExpectNothingLeftOpen();
+  }
 }
 
 TEST_F(QuarnetControllerTest, SetButtonWorksDuringStartupPhase) {

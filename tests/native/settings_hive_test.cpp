@@ -1,35 +1,39 @@
-// Whose hive Quarnet uses: the desktop user's, found through the shell's process.
+// Whose hive Quarnet uses: the session user's when that is another account than the program's
+// own and its hive opens, HKEY_CURRENT_USER otherwise.
 #include "imeswitch/logic/settings_hive.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace imeswitch {
 namespace {
 
-constexpr std::uint32_t kShell = 1200;
+const AccountName kStandardUserName{L"PC", L"taro"};
 const std::wstring kStandardUser = L"S-1-5-21-1111-2222-3333-1001";
 const std::wstring kAdministrator = L"S-1-5-21-1111-2222-3333-500";
 
-// The accounts as a table: the shell's process, who runs each process (one missing from the
-// table cannot be read) and who runs Quarnet.
+// The accounts as a table: who is signed in to the session, the accounts that can be looked
+// up by name (one missing cannot be found), who runs Quarnet and whose hives open.
 struct Accounts {
-  std::optional<std::uint32_t> shell;
-  std::map<std::uint32_t, std::wstring> users;
-  std::optional<std::wstring> own;
+  std::optional<AccountName> session = kStandardUserName;
+  std::map<std::wstring, std::wstring> sids = {{kStandardUserName.Qualified(), kStandardUser}};
+  std::optional<std::wstring> own = kAdministrator;
+  std::set<std::wstring> hives = {kStandardUser, kAdministrator};
 };
 
 class FakeAccountProbe : public AccountProbe {
  public:
   explicit FakeAccountProbe(const Accounts& accounts) : accounts_(accounts) {}
-  std::optional<std::uint32_t> ShellProcessId() const override { return accounts_.shell; }
-  std::optional<std::wstring> UserOfProcess(std::uint32_t processId) const override {
-    const auto user = accounts_.users.find(processId);
-    if (user == accounts_.users.end()) return std::nullopt;
-    return user->second;
+  std::optional<AccountName> SessionUser() const override { return accounts_.session; }
+  std::optional<std::wstring> SidOf(const AccountName& account) const override {
+    const auto sid = accounts_.sids.find(account.Qualified());
+    if (sid == accounts_.sids.end()) return std::nullopt;
+    return sid->second;
   }
   std::optional<std::wstring> OwnUser() const override { return accounts_.own; }
+  bool HiveOpens(const std::wstring& sid) const override { return accounts_.hives.contains(sid); }
 
  private:
   const Accounts& accounts_;
@@ -38,21 +42,24 @@ class FakeAccountProbe : public AccountProbe {
 struct HiveCase {
   const char* name;
   Accounts accounts;
-  std::wstring hiveUser;  // empty: HKEY_CURRENT_USER
+  SettingsHive hive;  // {}: HKEY_CURRENT_USER
 };
 
 const HiveCase kCases[] = {
-    {"the same account", {kShell, {{kShell, kAdministrator}}, kAdministrator}, L""},
-    {"another account", {kShell, {{kShell, kStandardUser}}, kAdministrator}, kStandardUser},
-    {"no shell", {std::nullopt, {}, kAdministrator}, L""},
-    {"the shell's token unreadable", {kShell, {}, kAdministrator}, L""},
-    {"its own token unreadable", {kShell, {{kShell, kStandardUser}}, std::nullopt}, kStandardUser},
+    {"another account, signed in", {}, {kStandardUser, L"PC\\taro"}},
+    {"the same account", {.own = kStandardUser}, {}},
+    {"no session user", {.session = std::nullopt}, {}},
+    {"the session user cannot be looked up", {.sids = {}}, {}},
+    {"its own token unreadable", {.own = std::nullopt}, {}},
+    {"the other account's hive not loaded", {.hives = {kAdministrator}}, {}},
+    {"a session user without a domain", {.session = AccountName{L"", L"taro"}, .sids = {{L"taro", kStandardUser}}},
+     {kStandardUser, L"taro"}},
 };
 
-TEST(DesktopUsersHive, IsTheShellUsersHiveUnlessThatIsQuarnetsOwnOrUnknown) {
+TEST(SessionUsersHive, IsTheOtherSessionUsersLoadedHiveElseTheCurrentUsers) {
   for (const HiveCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DesktopUsersHive(FakeAccountProbe(c.accounts)).otherUser, c.hiveUser);
+    EXPECT_EQ(SessionUsersHive(FakeAccountProbe(c.accounts)), c.hive);
   }
 }
 

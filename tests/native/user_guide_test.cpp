@@ -2,8 +2,8 @@
 // block of its own (four spaces, after a blank line), character for character and line for
 // line. These tests hold the guide to the programs' own texts in both directions: a changed
 // text cannot leave the guide behind, and the guide quotes nothing that the programs do not
-// show. Paths and the help address appear in the guide as placeholders in 〈 〉, which the
-// tests pass to the programs' own message builders.
+// show. Paths, the help address and an account appear in the guide as placeholders in 〈 〉,
+// which the tests pass to the programs' own message builders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,7 @@ const std::wstring kChosenFile = kFolder + L"user\\〈設定ファイル名〉";
 const std::wstring kActiveFile = kFolder + L"user\\setting.ini";
 const std::wstring kRemapper = kFolder + L"Nimbra.exe";
 const std::wstring kHelpAddress = L"〈説明ページのアドレス〉";
+const std::wstring kAccount = L"〈コンピューター名〉\\〈ユーザー名〉";
 
 struct ShownText {
   const char* what;
@@ -50,6 +51,7 @@ std::vector<ShownText> ShownTexts() {
       {"chooser: help page not opened", OpenFailureMessage(kHelpAddress)},
       {"chooser: start failed", kLaunchFailureText},
       {"quarnet: introduction", kIntroduction},
+      {"quarnet: another account's settings", OtherAccountLine(kAccount)},
       {"quarnet: switch not configured, caption", kNotConfiguredCaption},
       {"quarnet: switch on, caption", kOnCaption},
       {"quarnet: switch off, caption", kOffCaption},
@@ -62,6 +64,7 @@ std::vector<ShownText> ShownTexts() {
       {"quarnet: policy disabled", kPolicyDisabledLine},
       // The error box adds a full stop to the registry error's message.
       {"quarnet: switch write failed", FailedWriteMessage(kSwitchValueName) + L"."},
+      {"quarnet: no search for DLLs restricted to System32", kUnsafeDllSearchMessage},
   };
 }
 

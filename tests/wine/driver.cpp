@@ -11,10 +11,6 @@
 #include <iterator>
 #include <stdexcept>
 
-// Exported by user32 but declared in no header: makes a window the desktop's shell window when
-// there is none yet.
-extern "C" __declspec(dllimport) BOOL WINAPI SetShellWindow(HWND window);
-
 namespace driver {
 namespace {
 
@@ -653,10 +649,5 @@ std::optional<DWORD> ScopedDpi::Current() {
 ScopedUrlHandler::ScopedUrlHandler(const std::wstring& scheme, const std::wstring& program)
     : value_(HKEY_CLASSES_ROOT, scheme + L"\\shell\\open\\command", L"", REG_SZ,
              BytesOf(L"\"" + program + L"\" \"%1\"")) {}
-
-ScopedShellWindow::ScopedShellWindow()
-    : window_(CreateWindowExW(0, L"Static", L"shell", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
-  if (window_ && !SetShellWindow(window_.get())) window_.reset();  // the desktop has its own
-}
 
 }  // namespace driver

@@ -241,15 +241,4 @@ class ScopedUrlHandler {
   ScopedRegistryValue value_;
 };
 
-// A hidden window of this process that serves as the desktop's shell window while it lives, as
-// Explorer's does on Windows (under Wine the desktop has none). Where the desktop has a shell
-// already, it changes nothing.
-class ScopedShellWindow {
- public:
-  ScopedShellWindow();
-
- private:
-  common::UniqueWindow window_;
-};
-
 }  // namespace driver

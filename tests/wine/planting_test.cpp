@@ -156,7 +156,6 @@ TEST(QuarnetAmongPlantedDlls, LoadsNoneOfThemAndWorks) {
   using namespace imeswitch;
   RegistrySandbox registry{kSwitchKeyPath, kPolicyKeyPath};
   if (!registry.Usable()) GTEST_SKIP() << RegistrySandbox::kInUse;
-  const ScopedShellWindow shell;
   const TempFolder folder(L"planted");
   const std::wstring exe = folder.Sub(L"Quarnet.exe");
   ASSERT_TRUE(CopyFile(DistDir() + L"Quarnet.exe", exe));

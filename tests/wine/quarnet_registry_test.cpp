@@ -1,7 +1,8 @@
 // Quarnet's Win32 adapters on the real registry and accounts of the prefix: the registry
 // accessor held to the RegistryAccessor contract in a sandbox that it leaves as it found it,
-// an accessor rooted in a user's hive, and the account probe that finds the desktop's user.
+// an accessor rooted in a user's hive, and the account probe that finds the session's user.
 #include <windows.h>
+#include <lmcons.h>
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ namespace {
 
 struct Win32RegistryEnvironment : RegistrySandbox {
   Win32RegistryEnvironment() : RegistrySandbox({kContractRoot}) {}
-  std::unique_ptr<RegistryAccessor> NewAccessor() { return Win32RegistryAccessorFactory()(); }
+  std::unique_ptr<RegistryAccessor> NewAccessor() { return Win32RegistryAccessorFactory({})(); }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Win32, RegistryAccessorContract, Win32RegistryEnvironment);
@@ -38,27 +39,38 @@ TEST(Win32RegistryAccessor, RootedInAUsersHiveItWorksOnThatHiveAlone) {
   ASSERT_TRUE(own);
   const std::wstring key = std::wstring(contract::kContractRoot) + L"\\Deep";
 
-  Win32RegistryAccessor mine(RootOf(SettingsHive{*own}));
+  Win32RegistryAccessor mine(RootOf({.otherUser = *own, .accountName = L"this user"}));
   mine.CreateKey(key);
   ASSERT_TRUE(mine.OpenKey(key));
   mine.WriteInteger(L"Value", 7);
 
   EXPECT_EQ(sandbox.Read(key, L"Value"), stored::Dword(7));
-  EXPECT_FALSE(Win32RegistryAccessor(RootOf(SettingsHive{L"S-1-5-21-1-2-3-4242"})).KeyExists(key));
+  Win32RegistryAccessor noOnes(RootOf({.otherUser = L"S-1-5-21-1-2-3-4242", .accountName = L"no one"}));
+  EXPECT_FALSE(noOnes.KeyExists(key));
 }
 
-TEST(Win32AccountProbe, FindsTheDesktopsUserThroughTheShellsProcessAndToken) {
-  const driver::ScopedShellWindow shell;
-  const DWORD shellProcess = driver::ProcessOf(GetShellWindow());
+// Under Wine every process runs as the one user signed in to the one session: the probe finds
+// that user by name, whose security identifier is the program's own and whose hive opens, so the
+// settings stay in HKEY_CURRENT_USER.
+TEST(Win32AccountProbe, FindsTheSessionsUserWhoIsThisProgramsOwn) {
   const Win32AccountProbe probe;
   const std::optional<std::wstring> own = probe.OwnUser();
   ASSERT_TRUE(own);
   EXPECT_TRUE(own->starts_with(L"S-1-")) << driver::ToUtf8(*own);
+  wchar_t userName[UNLEN + 1];
+  DWORD length = UNLEN + 1;
+  ASSERT_TRUE(GetUserNameW(userName, &length));
 
-  EXPECT_EQ(probe.ShellProcessId(), shellProcess);
-  EXPECT_EQ(probe.UserOfProcess(shellProcess), own);
-  EXPECT_EQ(DesktopUsersHive(probe).otherUser, L"") << "the same account: HKEY_CURRENT_USER";
-  EXPECT_EQ(probe.UserOfProcess(0xFFFFFFF0u), std::nullopt) << "no such process";
+  const std::optional<AccountName> session = probe.SessionUser();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->user, userName);
+  EXPECT_FALSE(session->domain.empty());
+  EXPECT_EQ(probe.SidOf(*session), own) << driver::ToUtf8(session->Qualified());
+  EXPECT_TRUE(probe.HiveOpens(*own));
+  EXPECT_EQ(SessionUsersHive(probe), SettingsHive{}) << "the same account: HKEY_CURRENT_USER";
+
+  EXPECT_EQ(probe.SidOf({session->domain, L"no-such-user-4242"}), std::nullopt);
+  EXPECT_FALSE(probe.HiveOpens(L"S-1-5-21-1-2-3-4242")) << "no one signed in as that";
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
        L"Updateの状況によっては設定できないこともあるために作りました。基本は左側で設定します。"
        L"左側で設定できないときには右側の「強制」設定をするといいと思います。"
        L"右側の「強制」設定はWindows 10 Homeでは有効ではないと思います。"},
+      {"another account's settings", OtherAccountLine(L"PC\\taro"),
+       L"サインインしているユーザー「PC\\taro」の設定を表示・変更します"},
       {"lbOsusume, not configured", kNotConfiguredCaption, L"未構成です。設定できません。"},
       // One ideographic space (U+3000) after "適切です" and after "不適切です".
       {"lbOsusume, on", kOnCaption, L"適切です\u3000オン（右側）のままにすることをおすすめします"},
@@ -65,6 +67,11 @@ TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
       {"policy disabled", kPolicyDisabledLine, L"右側：無効（新バージョンを強制）にしました"},
       {"failed write of the switch", FailedWriteMessage(kSwitchValueName),
        L"'NoTsf3Override2' の設定に失敗しました"},
+      {"no search for DLLs restricted to System32", kUnsafeDllSearchMessage,
+       L"この Windows では Quarnet を管理者として安全に実行できないため、終了します。\r\n"
+       L"DLL を読み込む場所を System32 に限る機能がありません"
+       L"（Windows 7 と Vista では、更新プログラム KB2533623 で追加されます）。\r\n"
+       L"Quarnet が切り替える設定は、Windows 10 以降のものです。"},
   };
   for (const Golden& text : texts) {
     EXPECT_EQ(text.product, text.design)

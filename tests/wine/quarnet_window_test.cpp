@@ -1,6 +1,6 @@
 // Quarnet.exe started and driven through its window under Wine, on the real registry of the
-// prefix and on a desktop whose shell runs as the same account, as on Windows (so Quarnet finds
-// the desktop's user and works on HKEY_CURRENT_USER): what it shows of each setting at start
+// prefix, where the session's user is the account Quarnet runs as (so it works on
+// HKEY_CURRENT_USER): what it shows of each setting at start
 // (and that the start writes nothing), the policy choices applied and the values left when it
 // closes, the keyboard alone, and the memo following the window's size. What the refresh and the handlers decide is proven by the
 // controller's native tests; the start-up phase, the switch's store and the error box by
@@ -35,7 +35,6 @@ class QuarnetWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!registry.Usable()) GTEST_SKIP() << RegistrySandbox::kInUse;
-    ASSERT_NE(GetShellWindow(), nullptr) << "the desktop has no shell";
   }
 
   // Plants both settings and starts Quarnet; false when its window does not show.
@@ -85,7 +84,6 @@ class QuarnetWindowTest : public testing::Test {
   }
 
   RegistrySandbox registry{kSwitchKeyPath, kPolicyKeyPath};
-  ScopedShellWindow shell_;
   std::optional<Program> program_;  // after the sandbox: the program ends before the keys go
   HWND window_ = nullptr;
 
