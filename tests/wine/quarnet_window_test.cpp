@@ -207,6 +207,7 @@ TEST_F(QuarnetWindowTest, TheKeyboardAloneReachesEveryControlTogglesAndAppliesAC
   // checked choice without changing it.
   for (const int stop : {kRbNotConfigured, kBtSet, kMmMemo, kTgsQuarnet}) {
     ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
+    // The program takes its time over the key (the i686 build under qemu most of all).
     ASSERT_TRUE(FocusReaches(stop)) << "control " << stop << ", reached "
                                     << GetDlgCtrlID(FocusedWindow(window_));
   }
