@@ -5,6 +5,7 @@
 // rely on of the view holds for the window too.
 //
 // An environment type `Window` gives the suite one view, its switch off and enabled:
+//   bool Ready() const;                           false: the view could not be made
 //   QuarnetView& View();
 //   void UserTogglesTheSwitch();                  the user clicks the switch
 //   void UserChecks(PolicyChoice);                the user clicks that radio button
@@ -25,12 +26,14 @@
 
 namespace imeswitch::contract {
 
-inline constexpr PolicyChoice kPolicyChoices[] = {PolicyChoice::NotConfigured, PolicyChoice::Enabled,
-                                                  PolicyChoice::Disabled};
+inline constexpr PolicyChoice kPolicyChoices[] = {
+    PolicyChoice::NotConfigured, PolicyChoice::Enabled, PolicyChoice::Disabled};
 
 template <typename Window>
 class QuarnetViewContract : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_TRUE(window.Ready()) << "no view to test"; }
+
   QuarnetView& view() { return window.View(); }
 
   Window window;
@@ -53,7 +56,10 @@ TYPED_TEST_P(QuarnetViewContract, TheSwitchFiresItsClickEventAfterEachChangeAndO
        .act = [](TypeParam& w) { w.View().SetSwitchOn(false); },
        .on = false,
        .heard = {}},
-      {.name = "set on", .act = [](TypeParam& w) { w.View().SetSwitchOn(true); }, .on = true, .heard = {true}},
+      {.name = "set on",
+       .act = [](TypeParam& w) { w.View().SetSwitchOn(true); },
+       .on = true,
+       .heard = {true}},
       {.name = "set on again",
        .act = [](TypeParam& w) { w.View().SetSwitchOn(true); },
        .on = true,

@@ -14,6 +14,7 @@ class FakeQuarnetWindow {
   FakeQuarnetWindow(const FakeQuarnetWindow&) = delete;
   FakeQuarnetWindow& operator=(const FakeQuarnetWindow&) = delete;
 
+  bool Ready() const { return true; }
   QuarnetView& View() { return view_; }
   void UserTogglesTheSwitch() { view_.UserToggles(); }
   void UserChecks(PolicyChoice choice) { view_.UserChecks(choice); }

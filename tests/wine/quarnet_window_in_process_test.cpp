@@ -117,6 +117,11 @@ class InProcessQuarnet {
   std::optional<TfQuarnet> window_;
 };
 
+// The registry's journal entry of a store of the per-user switch.
+std::wstring SwitchStored(bool on) {
+  return L"write " + std::wstring(kSwitchValueName) + (on ? L"=1" : L"=0");
+}
+
 // The introduction followed by these lines, as the window adds them.
 std::wstring MemoWith(const std::vector<std::wstring>& lines) {
   std::wstring memo = kIntroduction;
@@ -133,10 +138,10 @@ class RealQuarnetWindow : InProcessQuarnet {
  public:
   RealQuarnetWindow() {
     registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
-    EXPECT_TRUE(Open()) << "no window";
-    EXPECT_TRUE(EndStartupPhase()) << "the timer never ticked";
+    ready_ = Open() && EndStartupPhase();
   }
 
+  bool Ready() const { return ready_; }
   using InProcessQuarnet::Recommendation;
   using InProcessQuarnet::Memo;
   using InProcessQuarnet::View;
@@ -145,10 +150,11 @@ class RealQuarnetWindow : InProcessQuarnet {
   void UserChecks(PolicyChoice choice) { ClickNow(RadioButtonOf(choice)); }
 
   std::vector<bool> SwitchClicksHeard() const {
-    const std::wstring store = L"write " + std::wstring(kSwitchValueName) + L"=";
     std::vector<bool> heard;
     for (const std::wstring& entry : registry.Journal()) {
-      if (entry.starts_with(store)) heard.push_back(entry.substr(store.size()) != L"0");
+      for (const bool on : {false, true}) {
+        if (entry == SwitchStored(on)) heard.push_back(on);
+      }
     }
     return heard;
   }
@@ -162,6 +168,8 @@ class RealQuarnetWindow : InProcessQuarnet {
     }
     return 0;
   }
+
+  bool ready_ = false;
 };
 
 }  // namespace
@@ -182,11 +190,14 @@ TEST(QuarnetStartupPhaseTest, UntilTheTimerTicksAToggleByTheUserFlipsOnlyTheSwit
     std::function<bool(InProcessQuarnet&)> toggle;  // false: the toggle could not be made
   };
   const Case cases[] = {
-      {"a click", [](InProcessQuarnet& quarnet) {
-         quarnet.ClickNow(kTgsQuarnet);
-         return true;
-       }},
-      {"the space bar", [](InProcessQuarnet& quarnet) { return quarnet.PressSpaceNow(kTgsQuarnet); }},
+      {.name = "a click",
+       .toggle =
+           [](InProcessQuarnet& quarnet) {
+             quarnet.ClickNow(kTgsQuarnet);
+             return true;
+           }},
+      {.name = "the space bar",
+       .toggle = [](InProcessQuarnet& quarnet) { return quarnet.PressSpaceNow(kTgsQuarnet); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,8 +216,7 @@ TEST(QuarnetStartupPhaseTest, UntilTheTimerTicksAToggleByTheUserFlipsOnlyTheSwit
     ASSERT_TRUE(c.toggle(quarnet));
 
     EXPECT_FALSE(quarnet.SwitchOn());
-    EXPECT_EQ(quarnet.registry.Journal(),
-              std::vector<std::wstring>{L"write " + std::wstring(kSwitchValueName) + L"=0"});
+    EXPECT_EQ(quarnet.registry.Journal(), std::vector{SwitchStored(false)});
     EXPECT_EQ(quarnet.Memo(), MemoWith({kSwitchStoredOffLine}));
   }
 }
