@@ -18,7 +18,8 @@
 
 #include "accessibility.h"
 #include "driver.h"
-#include "imeswitch/logic/ime_settings.h"
+#include "imeswitch/logic/quarnet_controller.h"
+#include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
 #include "registry_sandbox.h"
@@ -44,8 +45,8 @@ class QuarnetWindowTest : public testing::Test {
     registry.Plant(kSwitchKeyPath, kSwitchValueName, switchHeld);
     registry.Plant(kPolicyKeyPath, kPolicyValueName, policyHeld);
     program_.emplace(Program::Start(DistDir() + L"Quarnet.exe"));
-    started_ = std::chrono::steady_clock::now();
     window_ = program_->MainWindow();
+    shown_ = std::chrono::steady_clock::now();
     return window_ != nullptr;
   }
 
@@ -84,12 +85,13 @@ class QuarnetWindowTest : public testing::Test {
         << "Quarnet does not handle its messages";
   }
 
-  // Quarnet's timer ends its start-up phase with its first tick, 300 ms after the window was
-  // made, and a tick comes only once nothing else waits in the program's queue. So the phase is
-  // over once those 300 ms have passed since the start, Quarnet has handled what was posted to
-  // it after them, and it has been left alone for a while.
+  // Quarnet's timer, started before its window shows, ends the start-up phase with its first
+  // tick 300 ms later, and a tick comes only once nothing else waits in the program's queue.
+  // Nothing outside the program shows the tick; the phase is over once 300 ms have passed since
+  // the window showed, Quarnet has handled what was posted to it after them, and it has been
+  // left alone for a while.
   void WaitForTheStartupPhaseToEnd() {
-    std::this_thread::sleep_until(started_ + kStartupPhase);
+    std::this_thread::sleep_until(shown_ + kStartupPhase);
     HandledSoFar();
     std::this_thread::sleep_for(kIdle);
   }
@@ -102,7 +104,7 @@ class QuarnetWindowTest : public testing::Test {
   HWND window_ = nullptr;
 
  private:
-  std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point shown_;
   int mark_ = 0;
 };
 
@@ -213,11 +215,15 @@ TEST_F(QuarnetWindowTest, TheKeyboardAloneReachesEveryControlTogglesAndAppliesAC
   }
   EXPECT_EQ(CheckedChoice(), kRbNotConfigured);
 
-  // Space toggles the switch once; after the start-up phase the toggle is stored.
+  // Space on the switch once the start-up phase is over: the switch shows on, 1 is stored and
+  // the log gets its line (added after the store, so it is the one to wait for).
   WaitForTheStartupPhaseToEnd();
   ASSERT_TRUE(PressKeys(window_, {L"Space"}));
-  EXPECT_TRUE(WaitUntil([&] { return SwitchHeld() == Dword(1); })) << "not stored";
+  const std::wstring switchedOn = AppendMemoLine(kIntroduction, kSwitchStoredOnLine);
+  EXPECT_TRUE(WaitUntil([&] { return Memo() == switchedOn; })) << ToUtf8(Memo());
+  EXPECT_EQ(SwitchHeld(), Dword(1));
   EXPECT_TRUE(IsChecked(Switch()));
+  EXPECT_EQ(Text(Switch()), kToggleOnText);
 
   // An arrow key moves the choice; the button's access key applies it.
   ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
