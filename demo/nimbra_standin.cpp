@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/win/layout.h"
 #include "common/win/text_encoding.h"
 
 namespace {
@@ -62,13 +63,6 @@ std::vector<std::wstring> Arguments() {
     LocalFree(argv);
   }
   return args;
-}
-
-int ScreenDpi() {
-  HDC dc = GetDC(nullptr);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  return dpi;
 }
 
 struct SettingFile {
@@ -139,7 +133,7 @@ StartFacts GatherFacts() {
   facts.commandLine = GetCommandLineW();
   facts.arguments = Arguments();
   facts.currentFolder = CurrentFolder();
-  facts.dpi = ScreenDpi();
+  facts.dpi = common::ScreenDpi();
   facts.setting = ReadSettingFile(FolderOf(facts.program) + L"user\\setting.ini");
   return facts;
 }
