@@ -83,7 +83,9 @@ TEST_F(ChooserInProcessTest, AFailedHandlerIsShownTheWindowGoesOnAndItsCloseSave
   EXPECT_EQ(seen->owner, Window());
   EXPECT_EQ(seen->caption, common::ProgramDefaultTitle());
   EXPECT_EQ(seen->texts, std::vector<std::wstring>{common::kUnexpectedFailureText});
+  EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(seen->errorIcon);
+  EXPECT_TRUE(seen->closedByOk);
   EXPECT_EQ(log, fakes::EventLog{L"shell"});
 
   const Selection chosen{1, 1, 2, 1, 1, 1, 2};
@@ -127,7 +129,9 @@ TEST_F(ChooserInProcessTest, AWindowThatCannotBeMadeSaysSo) {
     EXPECT_EQ(seen->owner, nullptr);
     EXPECT_EQ(seen->caption, common::ProgramDefaultTitle());
     EXPECT_EQ(seen->texts, std::vector<std::wstring>{common::kWindowCreationFailureText + (L"\r\n" + systemMessage)});
+    EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
     EXPECT_TRUE(seen->errorIcon);
+    EXPECT_TRUE(seen->closedByOk);
     for (const HWND top : driver::TopWindowsOf(GetCurrentProcessId(), true)) {
       EXPECT_NE(driver::ClassName(top), L"TfChooser") << "a window is left";
     }

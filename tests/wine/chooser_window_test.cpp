@@ -47,7 +47,7 @@ class ChooserWindowTest : public ChooserTest {
   void Walk(std::initializer_list<KeyStep> steps) const {
     for (const KeyStep& step : steps) {
       ASSERT_TRUE(PressKeys(window_, {step.key}));
-      ASSERT_TRUE(HasFocus(Control(step.focused)))
+      ASSERT_TRUE(WaitForFocus(Control(step.focused)))
           << ToUtf8(step.key) << " should reach control " << step.focused << ", reached "
           << GetDlgCtrlID(FocusedWindow(window_));
     }
@@ -65,7 +65,7 @@ TEST_F(ChooserWindowTest, AFirstStartShowsTheFirstChoicesTheirNameAndHintsAndFoc
   Start();
   ExpectChecked(kFirstChoices);
   EXPECT_EQ(FileName(), SettingFileName(kFirstChoices));
-  EXPECT_TRUE(HasFocus(Radio(1, 1)));
+  EXPECT_TRUE(WaitForFocus(Radio(1, 1)));
 
   HWND tooltip = Tooltip();
   ASSERT_NE(tooltip, nullptr);
@@ -96,7 +96,7 @@ TEST_F(ChooserWindowTest, EveryVisibleChoiceClickedIsCheckedAloneAndRenamesTheSe
 // Each way of closing the window saves the choices and ends the program with exit code 0.
 struct CloseWay {
   const char* name;
-  void (*close)(HWND window);
+  bool (*close)(HWND window);  // false when it could not be done
 };
 
 void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
@@ -108,7 +108,7 @@ TEST_P(ChooserCloseTest, SavesTheChoicesAndEndsTheProgram) {
   Start();
   Click(Radio(3, 2));
   ASSERT_TRUE(ShowsNameOf(kana));
-  GetParam().close(window_);
+  ASSERT_TRUE(GetParam().close(window_)) << "the keys did not go in";
   ExpectEndsNormally();
   EXPECT_EQ(SavedChoices(), kana);
 }
@@ -116,12 +116,12 @@ TEST_P(ChooserCloseTest, SavesTheChoicesAndEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ChooserCloseTest,
     testing::Values(
-        CloseWay{"EndButton", [](HWND w) { Click(FindChildById(w, chooser::kBtEnd)); }},
-        CloseWay{"UpperCaseE", [](HWND w) { PressKeys(w, {L"Shift+E"}); }},
-        CloseWay{"LowerCaseE", [](HWND w) { PressKeys(w, {L"E"}); }},
-        CloseWay{"AltE", [](HWND w) { PressKeys(w, {L"Alt+E"}); }},
-        CloseWay{"AltF4", [](HWND w) { PressKeys(w, {L"Alt+F4"}); }},
-        CloseWay{"CloseBox", [](HWND w) { driver::Close(w); }}),
+        CloseWay{"EndButton", [](HWND w) { Click(FindChildById(w, chooser::kBtEnd)); return true; }},
+        CloseWay{"UpperCaseE", [](HWND w) { return PressKeys(w, {L"Shift+E"}); }},
+        CloseWay{"LowerCaseE", [](HWND w) { return PressKeys(w, {L"E"}); }},
+        CloseWay{"AltE", [](HWND w) { return PressKeys(w, {L"Alt+E"}); }},
+        CloseWay{"AltF4", [](HWND w) { return PressKeys(w, {L"Alt+F4"}); }},
+        CloseWay{"CloseBox", [](HWND w) { driver::Close(w); return true; }}),
     [](const testing::TestParamInfo<CloseWay>& info) { return std::string(info.param.name); });
 
 TEST_F(ChooserWindowTest, SavedChoicesOpenFocusedUnchangedAndGoBackWithTheNextChange) {
@@ -130,7 +130,7 @@ TEST_F(ChooserWindowTest, SavedChoicesOpenFocusedUnchangedAndGoBackWithTheNextCh
   Start();
   EXPECT_EQ(FileName(), SettingFileName(saved));
   // The focus goes to the checked choice of the first group, and focusing selects nothing.
-  EXPECT_TRUE(HasFocus(Radio(1, 2)));
+  EXPECT_TRUE(WaitForFocus(Radio(1, 2)));
   ExpectChecked(saved);
 
   Selection changed = saved;
@@ -166,7 +166,7 @@ TEST_F(ChooserWindowTest, AReadOnlySavedChoicesFileIsLeftAsItWasAndTheWindowStil
 // its radio buttons, selecting the choice they land on.
 TEST_F(ChooserWindowTest, TabAndTheArrowKeysMoveTheFocusAsDesigned) {
   Start();
-  ASSERT_TRUE(HasFocus(Radio(1, 1)));
+  ASSERT_TRUE(WaitForFocus(Radio(1, 1)));
   ASSERT_NO_FATAL_FAILURE(Walk({
       {L"Shift+Tab", kButton1},  // back from the first tab stop to the last
       {L"Tab", RadioId(1, 1)},
@@ -203,7 +203,7 @@ TEST_F(ChooserWindowTest, TabAndTheArrowKeysMoveTheFocusAsDesigned) {
     SCOPED_TRACE(ToUtf8(landing.key));
     ASSERT_TRUE(PressKeys(window_, {landing.key}));
     selection[kGroup - 1] = landing.choice;
-    EXPECT_TRUE(HasFocus(Radio(kGroup, landing.choice)));
+    EXPECT_TRUE(WaitForFocus(Radio(kGroup, landing.choice)));
     EXPECT_TRUE(ShowsNameOf(selection)) << ToUtf8(FileName());
     ExpectChecked(selection);
   }
@@ -216,7 +216,7 @@ TEST_F(ChooserWindowTest, EscapeLeavesTheWindowOpenWithItsChoices) {
   const Selection saved{2, 1, 2, 1, 3, 1, 2};
   SaveChoices(saved);
   Start();
-  ASSERT_TRUE(HasFocus(Radio(1, 2)));
+  ASSERT_TRUE(WaitForFocus(Radio(1, 2)));
   ASSERT_NO_FATAL_FAILURE(Walk({
       {L"Esc", RadioId(1, 2)},
       {L"Tab", kBtStart},
@@ -259,7 +259,7 @@ TEST_F(ChooserWindowTest, TabStopsFollowEachRadioButtonsOwnChanges) {
     }
     EXPECT_EQ(tabStops, change.tabStops);
   }
-  ASSERT_TRUE(HasFocus(Radio(2, 2)));
+  ASSERT_TRUE(WaitForFocus(Radio(2, 2)));
   ASSERT_NO_FATAL_FAILURE(Walk({{L"Shift+Tab", kBtEnd}, {L"Tab", RadioId(2, 2)}, {L"Tab", RadioId(3, 1)}}));
 }
 
