@@ -30,6 +30,11 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
 else()
   set(release_platform win32)
 endif()
+if(release_platform STREQUAL win32 AND NIMBRA_HELP_HOST STREQUAL NIMBRA_PLACEHOLDER_HELP_HOST)
+  message(WARNING "NIMBRA_HELP_HOST is the placeholder ${NIMBRA_PLACEHOLDER_HELP_HOST}: the release's "
+                  "NimbraChooser would open https://${NIMBRA_HELP_HOST}/kb/setting/orz as its help page. "
+                  "Set the real host for a release: cmake --preset win32 -DNIMBRA_HELP_HOST=HOST")
+endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME NimbraChooser)
 set(CPACK_PACKAGE_VERSION ${NIMBRA_CHOOSER_FILE_VERSION})

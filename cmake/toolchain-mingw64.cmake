@@ -7,6 +7,4 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Wine's 64-bit loader runs the test programs; the scripts take its path from this line too.
-set(NIMBRA_WINE_LOADER /usr/lib/wine/wine64 CACHE FILEPATH "Wine's 64-bit loader, which runs the x86_64 programs")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NIMBRA_WINE_LOADER})
+include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)

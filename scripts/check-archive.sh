@@ -6,13 +6,15 @@
 #   - the exes are the i686 release programs of dist/win32, byte for byte;
 #   - SHA256SUMS names exactly the two exes and `sha256sum -c` accepts it;
 #   - the guide is the user guide as Notepad needs it: UTF-8 with a byte-order mark, CRLF line
-#     ends only, no picture lines left.
+#     ends only, no picture lines left;
+#   - the help page that the release's chooser opens is the one of the configured host; its
+#     address is printed, with a warning when the host is still the placeholder.
 # Prints "PASS ..." or "FAIL ..." per check and ends with "archive checks: N passed, M failed".
 # Exit code 0 only when every check passed. The workflow's output: build/test-logs/release.log.
 set -uo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root" || exit 1
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/common.sh" && script_start || exit 1
 guide_source=docs/user-guide-ja.md
 expected_files="NimbraChooser.exe Quarnet.exe SHA256SUMS user-guide-ja.txt"
 
@@ -71,6 +73,23 @@ for exe in NimbraChooser.exe Quarnet.exe; do
     fail "$exe differs from dist/win32/$exe"
   fi
 done
+
+# The help page: https://HOST/kb/setting/orz, HOST the configured NIMBRA_HELP_HOST, which the
+# chooser holds as a UTF-16 string (alone or within the address). The configure step warned if
+# it is the placeholder.
+host=$(sed -n 's/^NIMBRA_HELP_HOST:STRING=//p' build/win32/CMakeCache.txt)
+placeholder=$(sed -n 's/^set(NIMBRA_PLACEHOLDER_HELP_HOST \(.*\))$/\1/p' CMakeLists.txt)
+help_page=https://$host/kb/setting/orz
+if [ -n "$host" ] &&
+   i686-w64-mingw32-strings -el "$unpacked/NimbraChooser.exe" | grep -qxF -e "$host" -e "$help_page"; then
+  if [ "$host" = "$placeholder" ]; then
+    pass "the chooser opens $help_page (WARNING: the placeholder host; set NIMBRA_HELP_HOST for a release)"
+  else
+    pass "the chooser opens $help_page"
+  fi
+else
+  fail "the chooser does not hold the configured help host '$host'"
+fi
 
 sums=$unpacked/SHA256SUMS
 named=$(sed -E 's/^[0-9a-f]{64}  (.*)\r$/\1/' "$sums" 2>/dev/null | LC_ALL=C sort | paste -sd' ')

@@ -8,15 +8,18 @@
 # (Wine's 64-bit loader, exported) and `configure_preset PRESET`.
 
 if [ -z "${_nimbra_common_loaded:-}" ]; then
-  _nimbra_common_loaded=1
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   jobs=$(nproc 2>/dev/null || echo 2)
 
-  # Wine's loader runs the x86_64 programs and tests, here and as the toolchain's emulator. Its
-  # path is kept in one place, the toolchain file; set NIMBRA_WINE_LOADER to use another Wine.
+  # Wine's loader runs the programs and tests of both Windows builds, here and as the toolchains'
+  # emulator. Its path is kept in one place, cmake/wine.cmake; set NIMBRA_WINE_LOADER to use
+  # another Wine.
   if [ -z "${NIMBRA_WINE_LOADER:-}" ]; then
-    NIMBRA_WINE_LOADER=$(sed -n 's/^set(NIMBRA_WINE_LOADER \([^ ]*\) CACHE .*/\1/p' \
-      "$root/cmake/toolchain-mingw64.cmake")
+    NIMBRA_WINE_LOADER=$(sed -n 's/^set(NIMBRA_WINE_LOADER \([^ ]*\) CACHE .*/\1/p' "$root/cmake/wine.cmake")
+  fi
+  if [ -z "$NIMBRA_WINE_LOADER" ]; then
+    echo "common.sh: no path of Wine's loader in cmake/wine.cmake (line set(NIMBRA_WINE_LOADER ...))" >&2
+    return 1
   fi
   export NIMBRA_WINE_LOADER
 
@@ -27,10 +30,10 @@ if [ -z "${_nimbra_common_loaded:-}" ]; then
   # Configures a build preset. Always run: it is quick when nothing changed, and it mends a
   # build folder whose first configure failed half-way.
   configure_preset() {
-    if [ "$1" = win64 ]; then
-      cmake --preset "$1" -DNIMBRA_WINE_LOADER="$NIMBRA_WINE_LOADER"
-    else
-      cmake --preset "$1"
-    fi
+    case $1 in
+      win64 | win32) cmake --preset "$1" -DNIMBRA_WINE_LOADER="$NIMBRA_WINE_LOADER" ;;
+      *) cmake --preset "$1" ;;
+    esac
   }
+  _nimbra_common_loaded=1
 fi

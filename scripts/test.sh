@@ -1,20 +1,27 @@
 #!/bin/bash
 # Builds everything and runs every test:
-#   1. installs the Debian packages that are missing (scripts/install-deps.sh);
+#   1. installs what is missing (scripts/install-deps.sh): the Debian packages, and what runs
+#      the i686 programs under Wine (qemu-i386 through binfmt_misc, Wine's 32-bit half);
 #   2. configures and builds the presets native, win64 and win32;
 #   3. ctest in build/native (the logic's unit tests, host compiler);
-#   4. under Wine + Xvfb (scripts/wine-env.sh): ctest in build/win64 (the unit tests as Windows
-#      programs, and the tests that start and drive the real programs);
-#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh), and the
-#      release archive made and unpacked (scripts/check-archive.sh).
-# Ends with the line "N passed, M failed" over all of them; a build that fails, or a test run
-# that reports no summary, counts as one failure. Exit code 0 only when nothing failed.
-# Logs: build/test-logs/.
+#   4. under Wine + Xvfb (scripts/wine-env.sh), one prefix, one run after the other: ctest in
+#      build/win64 and in build/win32 (the unit tests as Windows programs, the tests against the
+#      real platform in process, and the tests that start and drive the real programs of
+#      dist/win64 and dist/win32, the build users get);
+#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh), the release
+#      archive made and unpacked (scripts/check-archive.sh), and the scripts' own checks
+#      (scripts/check-scripts.sh).
+# Ends with the line "N passed, M failed, K skipped" over all of them, after one line per
+# skipped test with its reason; a build that fails, or a test run that reports no summary,
+# counts as one failure. Exit code 0 only when nothing failed. Logs: build/test-logs/.
+# Interrupted (Ctrl+C, kill), it ends the test run under way with all its programs.
 set -uo pipefail
 
 passed=0
 failed=0
+skipped=0
 problems=()
+skips=()
 
 note_problem() {
   problems+=("$1")
@@ -22,10 +29,18 @@ note_problem() {
   echo "test.sh: $1" >&2
 }
 
+summary() {
+  echo
+  local line
+  for line in "${skips[@]}"; do echo "skipped: $line"; done
+  for line in "${problems[@]}"; do echo "problem: $line"; done
+  echo "$passed passed, $failed failed, $skipped skipped"
+}
+
 # shellcheck source=scripts/common.sh
 if ! { source "$(dirname "$0")/common.sh" && script_start; }; then
-  note_problem "installing the packages failed"
-  echo "$passed passed, $failed failed"
+  note_problem "the scripts' start failed (scripts/common.sh, scripts/install-deps.sh: see above)"
+  summary
   exit 1
 fi
 logs=$root/build/test-logs
@@ -44,6 +59,7 @@ for preset in native win64 win32; do
   if [ $ok = 1 ]; then
     built[$preset]=1
     grep -E 'warning:' "$log" | sort -u | head -20
+    awk '/^CMake Warning/ { shown = 1 } shown { print } shown && /^$/ { shown = 0 }' "$log" | head -20
     echo "   built (log: ${log#"$root"/})"
   else
     built[$preset]=0
@@ -53,16 +69,58 @@ for preset in native win64 win32; do
 done
 
 # ---- Test runs -----------------------------------------------------------------------------
+# ctest runs in a session of its own, so that an interrupted test.sh can end it with every
+# test program it started; the Wine programs among them end with the Wine server.
+ctest_pid=
+tail_pid=
+stop_ctest() {
+  if [ -n "$ctest_pid" ]; then
+    kill -TERM -- "-$ctest_pid" 2>/dev/null
+    wait "$ctest_pid" 2>/dev/null
+    ctest_pid=
+  fi
+  if [ -n "$tail_pid" ]; then
+    kill "$tail_pid" 2>/dev/null
+    wait "$tail_pid" 2>/dev/null
+    tail_pid=
+  fi
+}
+interrupted() {
+  echo "test.sh: interrupted" >&2
+  stop_ctest
+  exit 130
+}
+trap interrupted INT TERM
+
+# The reasons of the skipped tests of a ctest run, "NAME: REASON" a line, from the outputs
+# that ctest keeps (GoogleTest prints the reason after "FILE:LINE: Skipped").
+skip_reasons() {
+  local build=$1 names=$2
+  awk -v names="$names" '
+    BEGIN { n = split(names, list, "\n"); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); why = ""; grab = 0; next }
+    !(name in wanted) { next }
+    /: Skipped$/ { grab = 1; next }
+    grab && /^\[  SKIPPED \]/ { print name ": " (why == "" ? "(no reason given)" : why); delete wanted[name]; grab = 0; next }
+    grab { why = why (why == "" ? "" : " ") $0 }
+    END { for (name in wanted) if (name != "") print name ": (no reason found in the log)" }
+  ' "$build/Testing/Temporary/LastTest.log"
+}
+
 # Runs ctest in build/$1, shows its output as it comes, and adds its counts. The output goes
 # through a file, not a pipe: a Windows program that outlives its test must not hold it open.
 run_ctest() {
-  local preset=$1 log=$logs/ctest-$1.log pid rc line total fails
+  local preset=$1 log=$logs/ctest-$1.log rc line total fails skipped_names n
   echo "== ctest $preset"
-  (cd "build/$preset" && exec ctest --output-on-failure --timeout 300 -j "$jobs") >"$log" 2>&1 </dev/null &
-  pid=$!
-  tail -n +1 -f --pid="$pid" "$log"
-  wait "$pid"
+  (cd "build/$preset" && exec setsid ctest --output-on-failure --timeout 300 -j "$jobs") >"$log" 2>&1 </dev/null &
+  ctest_pid=$!
+  tail -n +1 -f --pid="$ctest_pid" "$log" &
+  tail_pid=$!
+  wait "$ctest_pid"
   rc=$?
+  ctest_pid=
+  wait "$tail_pid"
+  tail_pid=
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
     note_problem "ctest in build/$preset gave no summary (exit code $rc)"
@@ -70,8 +128,16 @@ run_ctest() {
   fi
   fails=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   total=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((passed + total - fails))
+  # ctest counts a skipped test among the passed ones and lists it under "did not run".
+  skipped_names=$(sed -nE 's/^\t[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log")
+  n=0
+  if [ -n "$skipped_names" ]; then
+    n=$(wc -l <<<"$skipped_names")
+    while IFS= read -r line; do skips+=("build/$preset: $line"); done < <(skip_reasons "build/$preset" "$skipped_names")
+  fi
+  passed=$((passed + total - fails - n))
   failed=$((failed + fails))
+  skipped=$((skipped + n))
   [ "$fails" -eq 0 ] || problems+=("$fails of $total tests failed in build/$preset")
   if [ "$rc" -ne 0 ] && [ "$fails" -eq 0 ]; then
     note_problem "ctest in build/$preset exited with $rc"
@@ -82,29 +148,30 @@ if [ "${built[native]}" = 1 ]; then
   run_ctest native
 fi
 
-if [ "${built[win64]}" = 1 ]; then
+if [ "${built[win64]}" = 1 ] || [ "${built[win32]}" = 1 ]; then
   echo "== starting Xvfb and Wine"
   # shellcheck source=scripts/wine-env.sh
   if source scripts/wine-env.sh; then
     trap wine_env_end EXIT
-    trap 'exit 130' INT TERM
     echo "   DISPLAY=$DISPLAY WINEPREFIX=${WINEPREFIX#"$root"/}"
-    run_ctest win64
+    for preset in win64 win32; do
+      [ "${built[$preset]}" = 1 ] && run_ctest "$preset"
+    done
     wine_env_end
-    trap - EXIT INT TERM
+    trap - EXIT
   else
     note_problem "the Wine environment could not start"
   fi
 fi
 
-# ---- Release checks ------------------------------------------------------------------------
+# ---- Release and script checks -------------------------------------------------------------
 # Runs one check script ($1, named $2 in its last line "$2: N passed, M failed"), shows its
 # output and adds its counts.
 run_checks() {
   local script=$1 what=$2 log line p f
   log=$logs/$(basename "$1" .sh).log
   echo "== $what"
-  bash "$script" >"$log" 2>&1
+  bash "$script" >"$log" 2>&1 </dev/null
   cat "$log"
   line=$(grep -E "^$what: [0-9]+ passed, [0-9]+ failed\$" "$log" | tail -n 1)
   if [ -z "$line" ]; then
@@ -119,8 +186,7 @@ run_checks() {
 
 run_checks scripts/check-release.sh "release checks"
 run_checks scripts/check-archive.sh "archive checks"
+run_checks scripts/check-scripts.sh "script checks"
 
-echo
-for p in "${problems[@]}"; do echo "problem: $p"; done
-echo "$passed passed, $failed failed"
+summary
 [ "$failed" -eq 0 ]

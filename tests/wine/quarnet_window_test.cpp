@@ -205,7 +205,9 @@ TEST_F(QuarnetWindowTest, TheKeyboardAloneReachesEveryControlTogglesAndAppliesAC
   // checked choice without changing it.
   for (const int stop : {kRbNotConfigured, kBtSet, kMmMemo, kTgsQuarnet}) {
     ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
-    EXPECT_EQ(FocusedWindow(window_), Control(stop)) << "control " << stop;
+    // The program takes its time over the key (the i686 build under qemu most of all).
+    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Control(stop); }, 3000))
+        << "control " << stop << ", reached " << GetDlgCtrlID(FocusedWindow(window_));
   }
   EXPECT_EQ(CheckedChoice(), kRbNotConfigured);
 
