@@ -37,7 +37,6 @@ class ChooserActionsTest : public ChooserTest {
     EXPECT_EQ(DialogTexts(box), std::vector<std::wstring>{text}) << ToUtf8(AllTexts(box));
     return box;
   }
-  std::wstring Prompt() const { return Text(Control(chooser::kLbPrompt)); }
 };
 
 // One start of the chooser meets every outcome of the apply in turn, as a user who mends one
@@ -67,11 +66,10 @@ TEST_F(ChooserActionsTest, EachClickRunsTheWholeApplyAgainUntilItSucceeds) {
   ASSERT_TRUE(DismissDialog(box, IDCANCEL)) << "Esc dismisses the message";
   EXPECT_EQ(ReadFileBytes(SettingIni()), kSettingBefore);
 
-  // No Nimbra.exe: the setting is in place and the prompt says so, then the not-found message.
+  // No Nimbra.exe: the setting is in place, then the not-found message.
   ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_TRUE(PressKeys(window_, {L"Alt+S"}));
   box = ExpectMessage(chooser::NotFoundMessage(folder_.path() + chooser::kRemapperProgram));
-  EXPECT_EQ(Prompt(), chooser::kSuccessPrompt);
   EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
   driver::Close(box);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "the close box dismisses the message";

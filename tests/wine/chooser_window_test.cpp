@@ -1,8 +1,8 @@
 // NimbraChooser started from a program folder of its own and driven through its window: what it
-// shows at start, its radio buttons, the ways of closing it, the saved choices file it reads and
-// leaves, and the keyboard and the tab stops.
+// checks and focuses at start, its radio buttons, the ways of closing it, the saved choices file
+// it reads and leaves, and the keyboard and the tab stops. The name it shows for the choices is
+// the view contract's (chooser_view_contract.h), its hints the in-process test's.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chooser_fixture.h"
+#include "tests/native/chooser_fakes.h"
 
 namespace chooser_tests {
 namespace {
@@ -52,45 +53,27 @@ class ChooserWindowTest : public ChooserTest {
           << GetDlgCtrlID(FocusedWindow(window_));
     }
   }
-  // The hint window that serves the radio buttons; it stays hidden until a hint shows.
-  HWND Tooltip() const {
-    for (HWND top : TopWindowsOf(program_->pid(), true)) {
-      if (ClassName(top) == TOOLTIPS_CLASSW && GetWindow(top, GW_OWNER) == window_) return top;
-    }
-    return nullptr;
-  }
 };
 
-TEST_F(ChooserWindowTest, AFirstStartShowsTheFirstChoicesTheirNameAndHintsAndFocusesTheFirstGroup) {
+TEST_F(ChooserWindowTest, AFirstStartChecksTheFirstChoicesFocusesTheFirstGroupAndWritesNoFile) {
   Start();
   ExpectChecked(kFirstChoices);
-  EXPECT_EQ(FileName(), SettingFileName(kFirstChoices));
   EXPECT_TRUE(WaitForFocus(Radio(1, 1)));
-
-  HWND tooltip = Tooltip();
-  ASSERT_NE(tooltip, nullptr);
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(chooser::ChooserHints().size()));
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
   EXPECT_FALSE(FileExists(Ini())) << "starting creates no saved choices file";
 }
 
-// Every visible choice, clicked, is checked alone in its group and renames the setting file:
-// first each later choice (ending with every last choice), then each first choice again.
-TEST_F(ChooserWindowTest, EveryVisibleChoiceClickedIsCheckedAloneAndRenamesTheSettingFile) {
-  constexpr int kVisibleGroups[] = {1, 2, 3, 4, 5, 7};
+// Every visible choice, clicked, is checked alone in its group.
+TEST_F(ChooserWindowTest, EveryVisibleChoiceClickedIsCheckedAloneInItsGroup) {
   Start();
   Selection selection = kFirstChoices;
-  const auto choose = [&](int group, int choice) {
+  chooser::fakes::TryEveryVisibleChoice([&](int group, int choice) {
+    SCOPED_TRACE(testing::Message() << "group " << group << ", choice " << choice);
     Click(Radio(group, choice));
     selection[group - 1] = choice;
-    EXPECT_TRUE(ShowsNameOf(selection)) << "group " << group << ", choice " << choice << ": " << ToUtf8(FileName());
+    // The click unchecks the choice checked before, then checks its own.
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(Radio(group, choice)); }, 3000));
     ExpectChecked(selection);
-  };
-  for (const int group : kVisibleGroups) {
-    for (int choice = 2; choice <= kChoiceCounts[group - 1]; ++choice) choose(group, choice);
-  }
-  for (const int group : kVisibleGroups) choose(group, 1);
+  });
 }
 
 // Each way of closing the window saves the choices and ends the program with exit code 0.
@@ -128,7 +111,6 @@ TEST_F(ChooserWindowTest, SavedChoicesOpenFocusedUnchangedAndGoBackWithTheNextCh
   const Selection saved{2, 1, 1, 2, 3, 2, 2};  // the hidden group at its second choice too
   SaveChoices(saved);
   Start();
-  EXPECT_EQ(FileName(), SettingFileName(saved));
   // The focus goes to the checked choice of the first group, and focusing selects nothing.
   EXPECT_TRUE(WaitForFocus(Radio(1, 2)));
   ExpectChecked(saved);
