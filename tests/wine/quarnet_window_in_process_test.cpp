@@ -237,7 +237,9 @@ TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesO
   EXPECT_EQ(seen->owner, Window());
   EXPECT_EQ(seen->caption, kApplicationTitle);
   EXPECT_EQ(seen->texts, std::vector{FailedWriteMessage(kSwitchValueName) + L"."});
+  EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(seen->errorIcon);
+  EXPECT_TRUE(seen->closedByOk);
   // The switch as the toggle left it, the log as it was: the box changed nothing.
   EXPECT_TRUE(SwitchOn());
   EXPECT_EQ(Memo(), MemoWith({}));
@@ -270,7 +272,9 @@ TEST_F(QuarnetInProcessTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
   EXPECT_EQ(seen->owner, Window());
   EXPECT_EQ(seen->caption, kApplicationTitle);
   EXPECT_EQ(seen->texts, shown);
+  EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(seen->errorIcon);
+  EXPECT_TRUE(seen->closedByOk);
   EXPECT_EQ(Memo(), MemoWith({}));
 
   box = driver::ReadAndDismissTheNextBox();

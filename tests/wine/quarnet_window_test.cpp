@@ -69,10 +69,7 @@ class QuarnetWindowTest : public testing::Test {
 
   // Whether the keyboard focus reaches the control: a key pressed has been handled only once
   // it shows. False too once the window has gone.
-  [[nodiscard]] bool FocusReaches(int id) const {
-    const HWND control = Control(id);
-    return control && WaitUntil([&] { return FocusedWindow(window_) == control; });
-  }
+  [[nodiscard]] bool FocusReaches(int id) const { return WaitForFocus(Control(id)); }
 
   // Returns once Quarnet has handled everything posted to it so far: a selection posted to the
   // memo after those messages shows only once they are done.
