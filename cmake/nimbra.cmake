@@ -15,19 +15,20 @@ endif()
 # size and across the libraries at link time, the same way for i686 and x86_64, so that the
 # x86_64 programs the tests run are built as the shipped ones are. CMake archives the libraries
 # with the compiler's gcc-ar, which keeps their link-time code usable.
-# The i686 build is the release, and the one build that never runs here: in it every warning
-# is an error, a cast between incompatible function types included.
+# In both Windows builds every warning is an error, a cast between incompatible function types
+# included, so that none waits for the i686 build: the release, and the one build that never
+# runs here.
 function(nimbra_product_code target)
   target_compile_options(${target} PRIVATE ${NIMBRA_WARNINGS})
   if(WIN32)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Os>)
+    target_compile_options(${target} PRIVATE -Werror -Wcast-function-type
+                                             $<$<CONFIG:Release,MinSizeRel>:-Os>)
     set_target_properties(${target} PROPERTIES
       INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
       INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
   endif()
   if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-    target_compile_options(${target} PRIVATE -Werror -Wcast-function-type
-                                             $<$<CONFIG:Release,MinSizeRel>:-ffat-lto-objects>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-ffat-lto-objects>)
   endif()
   set_target_properties(${target} PROPERTIES NIMBRA_PRODUCT_CODE ON)
 endfunction()
