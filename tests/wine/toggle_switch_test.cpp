@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/win/handles.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {
