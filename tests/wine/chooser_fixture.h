@@ -35,10 +35,6 @@ class ChooserTest : public testing::Test {
   bool ShowsNameOf(const Selection& selection) const {
     return WaitUntil([&] { return FileName() == chooser::SettingFileName(selection); }, 3000);
   }
-  // The control has the focus, now or within a moment. (A window that has gone has no controls.)
-  bool HasFocus(HWND control) const {
-    return control && WaitUntil([&] { return FocusedWindow(window_) == control; }, 3000);
-  }
   // The chooser's message box or error box, owned by its window.
   HWND Message() const { return WaitForDialog(program_->pid(), window_, 5000); }
 

@@ -123,16 +123,18 @@ TEST_F(StandInTest, KeysMoveTheFocusAndItsMnemonicClosesIt) {
   HWND close = FindChild(window_, L"Button", kCloseCaption);
   ASSERT_TRUE(info && close);
 
-  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == close; }));
+  ASSERT_TRUE(WaitForFocus(close));
   ASSERT_TRUE(PressKeys(window_, {L"Shift+Tab"}));
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == info; }, 3000));
+  EXPECT_TRUE(WaitForFocus(info));
   ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == close; }, 3000));
+  EXPECT_TRUE(WaitForFocus(close));
   EXPECT_TRUE(program.Running());
 
   ASSERT_TRUE(PressKeys(window_, {L"Alt+C"}));
   ASSERT_TRUE(program.WaitForExit());
   EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_FALSE(PressKeys(window_, {L"Tab"})) << "a window that has gone took keys";
+  EXPECT_FALSE(WaitForFocus(nullptr, 0));
 }
 
 TEST_F(StandInTest, ItsMessageBoxIsFoundReadAndDismissed) {
