@@ -20,7 +20,7 @@
 #include "chooser/win/uNimbraChooser.h"
 #include "common/logic/failure_texts.h"
 #include "common/win/app_info.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 #include "tests/native/chooser_fakes.h"
 #include "tests/native/chooser_view_contract.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "chooser/win/chooser_layout.h"
-#include "driver.h"
 #include "imeswitch/win/quarnet_layout.h"
+#include "tests/driver/driver.h"
 
 namespace {
 

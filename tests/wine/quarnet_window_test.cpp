@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "accessibility.h"
-#include "driver.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
 #include "registry_sandbox.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {
