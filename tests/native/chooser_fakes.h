@@ -1,8 +1,9 @@
 #pragma once
 // Stand-ins for the chooser's ports. The window, the message boxes and the shell record what the
 // logic does to them in one event log, so that tests can check the order of things. The INI
-// file and the file system keep their contents in memory and are held to the same contracts as
-// the Win32 adapters (ini_store_contract.h, file_system_contract.h), so they cannot drift.
+// file and the file system keep their contents in memory. The window, the INI file and the file
+// system are held to the same contracts as the real window and the Win32 adapters
+// (chooser_view_contract.h, ini_store_contract.h, file_system_contract.h), so they cannot drift.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "chooser/logic/apply_setting.h"
 #include "chooser/logic/chooser_ports.h"
 #include "chooser/logic/chooser_texts.h"
+#include "chooser/logic/option_groups.h"
 #include "chooser/logic/saved_choices.h"
 #include "common/logic/app_title.h"
 
@@ -106,6 +108,20 @@ class FakeShell : public Shell {
  private:
   EventLog& log_;
 };
+
+// ---- The user ------------------------------------------------------------------------------
+
+// A user who tries every choice the window shows, in turn: each later choice of every visible
+// group, ending with every last choice, then each first choice again. The hidden group 6 is
+// left out, as no user can reach it. `choose(group, choice)` makes one choice.
+template <typename Choose>
+void TryEveryVisibleChoice(Choose choose) {
+  constexpr int kVisibleGroups[] = {1, 2, 3, 4, 5, 7};
+  for (const int group : kVisibleGroups) {
+    for (int choice = 2; choice <= kChoiceCounts[group - 1]; ++choice) choose(group, choice);
+  }
+  for (const int group : kVisibleGroups) choose(group, 1);
+}
 
 // ---- The saved choices file ----------------------------------------------------------------
 

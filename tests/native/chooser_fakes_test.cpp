@@ -1,5 +1,9 @@
-// The in-memory INI file and file system of the logic tests, held to the adapters' contracts.
+// The stand-ins of the logic tests held to the contracts of what they stand for: the in-memory
+// INI file and file system to the adapters', the fake view to the chooser window's.
+#include <optional>
+
 #include "tests/native/chooser_fakes.h"
+#include "tests/native/chooser_view_contract.h"
 #include "tests/native/file_system_contract.h"
 #include "tests/native/ini_store_contract.h"
 
@@ -69,6 +73,30 @@ class FakeFilesEnvironment {
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Fake, FileSystemContract, FakeFilesEnvironment);
+
+// The logic tests open the fake view with the name of the selection they stand for, and stand
+// for the user's choice by giving it the new name.
+class FakeViewEnvironment {
+ public:
+  void Open(const Selection& saved) {
+    selection_ = saved;
+    view_.emplace(log_, SettingFileName(saved));
+  }
+  ChooserView& view() { return *view_; }
+  void Choose(int group, int choice) {
+    selection_[group - 1] = choice;
+    view_->caption = SettingFileName(selection_);
+  }
+  std::wstring Prompt() const { return view_->prompt; }
+  bool IsOpen() const { return view_->closes == 0; }
+
+ private:
+  fakes::EventLog log_;
+  Selection selection_ = kFirstChoices;
+  std::optional<fakes::FakeView> view_;
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, ChooserViewContract, FakeViewEnvironment);
 
 }  // namespace
 }  // namespace chooser::contract

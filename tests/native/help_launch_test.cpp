@@ -45,23 +45,26 @@ TEST(HelpPage, AFailedOpenIsReportedOnceAfterTheExplanation) {
 }
 
 TEST(HelpPage, AFailureOnTheWayToTheShellGivesTheOpenFailureMessageOnce) {
-  const std::vector<std::wstring> explanationThenFailure{HelpExplanation(kAddress), OpenFailureMessage(kAddress)};
-  {
-    SCOPED_TRACE("the explanation box fails");
+  struct Case {
+    const char* name;
+    bool explanationFails = false;
+    bool shellFails = false;
+    bool shellAsked;
+  };
+  const Case cases[] = {
+      {.name = "the explanation box fails", .explanationFails = true, .shellAsked = false},
+      {.name = "the shell call fails", .shellFails = true, .shellAsked = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Click click;
-    click.dialogs.failingMessages = 1;
+    click.dialogs.failingMessages = c.explanationFails ? 1 : 0;
+    click.shell.fail = c.shellFails;
     OpenHelpPage(click.shell, click.dialogs);
 
-    EXPECT_TRUE(click.shell.requests.empty());
-    EXPECT_EQ(click.dialogs.messages, explanationThenFailure);
-  }
-  {
-    SCOPED_TRACE("the shell call fails");
-    Click click;
-    click.shell.fail = true;
-    OpenHelpPage(click.shell, click.dialogs);
-
-    EXPECT_EQ(click.dialogs.messages, explanationThenFailure);
+    EXPECT_EQ(click.shell.requests.size(), c.shellAsked ? 1u : 0u);
+    EXPECT_EQ(click.dialogs.messages,
+              (std::vector<std::wstring>{HelpExplanation(kAddress), OpenFailureMessage(kAddress)}));
   }
 }
 

@@ -9,66 +9,16 @@
 #include <vector>
 
 #include "imeswitch/logic/quarnet_texts.h"
+#include "tests/native/fake_quarnet_view.h"
 #include "tests/native/fake_registry_accessor.h"
 
 namespace imeswitch {
 namespace {
 
+using fakes::FakeQuarnetView;
 using fakes::FakeRegistry;
 using namespace stored;  // what the registry holds: NoKey(), Dword(1) ...
 using Lines = std::vector<std::wstring>;
-
-// The window as the controller sees it. Like the toggle switch, the switch fires its click
-// event when it is set to the other state, from code or by the user.
-class FakeQuarnetView final : public QuarnetView {
- public:
-  static constexpr wchar_t kDesignCaption[] = L"(the design caption)";
-
-  std::function<void()> onSwitchClick;
-
-  bool switchOn = false;
-  bool switchEnabled = true;
-  std::wstring caption = kDesignCaption;
-  std::optional<RgbColour> colour;
-  std::wstring memo;
-  Lines addedLines;
-  std::optional<PolicyChoice> checkedChoice;
-  bool timerRunning = true;
-  int switchClicks = 0;
-
-  // The user's toggle: ignored while disabled, else flips and fires the click event.
-  void UserToggles() {
-    if (!switchEnabled) return;
-    switchOn = !switchOn;
-    FireSwitchClick();
-  }
-  void UserChecks(PolicyChoice choice) { checkedChoice = choice; }
-
-  bool IsSwitchOn() const override { return switchOn; }
-  void SetSwitchOn(bool on) override {
-    if (on == switchOn) return;
-    switchOn = on;
-    FireSwitchClick();
-  }
-  bool IsSwitchEnabled() const override { return switchEnabled; }
-  void DisableSwitch() override { switchEnabled = false; }
-  void SetRecommendationCaption(const std::wstring& text) override { caption = text; }
-  void SetRecommendationColour(RgbColour c) override { colour = c; }
-  void SetMemoText(const std::wstring& text) override { memo = text; }
-  void AddMemoLine(const std::wstring& line) override {
-    addedLines.push_back(line);
-    memo = AppendMemoLine(memo, line);
-  }
-  bool IsPolicyChoiceChecked(PolicyChoice choice) const override { return checkedChoice == choice; }
-  void CheckPolicyChoice(PolicyChoice choice) override { checkedChoice = choice; }
-  void StopTimer() override { timerRunning = false; }
-
- private:
-  void FireSwitchClick() {
-    ++switchClicks;
-    onSwitchClick();
-  }
-};
 
 // The controller over the in-memory registry, its switch's click event bound to
 // tgsQuarnetClick as the window binds it.
@@ -121,14 +71,46 @@ struct StartCase {
 };
 
 const StartCase kStartCases[] = {
-    {"switch not configured, policy missing", NoKey(), NoKey(), false, false,
-     kNotConfiguredCaption, std::nullopt, {kNotConfiguredLine}, 0, PolicyChoice::NotConfigured},
-    {"switch 1, policy 1", Dword(1), Dword(1), true, true, kOnCaption, kLime, {}, 1,
-     PolicyChoice::Enabled},
-    {"switch 2, policy 0", Dword(2), Dword(0), true, true, kOnCaption, kLime, {}, 1,
-     PolicyChoice::Disabled},
-    {"switch 0, policy 2 checks no choice", Dword(0), Dword(2), false, true, kOffCaption, kRed, {},
-     0, std::nullopt},
+    {.name = "switch not configured, policy missing",
+     .switchHeld = NoKey(),
+     .policyHeld = NoKey(),
+     .on = false,
+     .enabled = false,
+     .caption = kNotConfiguredCaption,
+     .colour = std::nullopt,
+     .lines = {kNotConfiguredLine},
+     .switchClicks = 0,
+     .checked = PolicyChoice::NotConfigured},
+    {.name = "switch 1, policy 1",
+     .switchHeld = Dword(1),
+     .policyHeld = Dword(1),
+     .on = true,
+     .enabled = true,
+     .caption = kOnCaption,
+     .colour = kLime,
+     .lines = {},
+     .switchClicks = 1,
+     .checked = PolicyChoice::Enabled},
+    {.name = "switch 2, policy 0",
+     .switchHeld = Dword(2),
+     .policyHeld = Dword(0),
+     .on = true,
+     .enabled = true,
+     .caption = kOnCaption,
+     .colour = kLime,
+     .lines = {},
+     .switchClicks = 1,
+     .checked = PolicyChoice::Disabled},
+    {.name = "switch 0, policy 2 checks no choice",
+     .switchHeld = Dword(0),
+     .policyHeld = Dword(2),
+     .on = false,
+     .enabled = true,
+     .caption = kOffCaption,
+     .colour = kRed,
+     .lines = {},
+     .switchClicks = 0,
+     .checked = std::nullopt},
 };
 
 TEST(QuarnetControllerStartTest, FormCreateShowsBothSettingsAndWritesNothing) {
@@ -170,39 +152,64 @@ TEST(QuarnetControllerStartTest, AnotherAccountsSettingsAreNamedOnceAfterTheIntr
 
 // ---- The switch and the start-up phase -------------------------------------------------
 
-TEST_F(QuarnetControllerTest, ToggleDuringStartupPhaseChangesOnlyTheSwitch) {
-  PlantSwitch(Dword(0));
-  controller.FormCreate();
+// The user's toggle changes only the switch until the timer's tick ends the start-up phase;
+// afterwards it stores the new state and logs it once.
+TEST(QuarnetControllerToggleTest, AToggleStoresAndLogsOnlyAfterTheStartupPhase) {
+  struct Case {
+    const char* name;
+    StoredValue held;
+    bool startupPhaseOver;
+    bool on;  // the switch after the toggle
+    StoredValue stored;
+    Lines lines;
+    const wchar_t* caption;
+    RgbColour colour;
+  };
+  const Case cases[] = {
+      {.name = "during the start-up phase: nothing but the switch changes",
+       .held = Dword(0),
+       .startupPhaseOver = false,
+       .on = true,
+       .stored = Dword(0),
+       .lines = {},
+       .caption = kOffCaption,
+       .colour = kRed},
+      {.name = "after it, on",
+       .held = Dword(0),
+       .startupPhaseOver = true,
+       .on = true,
+       .stored = Dword(1),
+       .lines = {kSwitchStoredOnLine},
+       .caption = kOnCaption,
+       .colour = kLime},
+      {.name = "after it, off",
+       .held = Dword(1),
+       .startupPhaseOver = true,
+       .on = false,
+       .stored = Dword(0),
+       .lines = {kSwitchStoredOffLine},
+       .caption = kOffCaption,
+       .colour = kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuarnetRig rig;
+    rig.PlantSwitch(c.held);
+    rig.controller.FormCreate();
+    if (c.startupPhaseOver) rig.controller.Timer1Timer();
+    rig.view.addedLines.clear();
 
-  view.UserToggles();
+    rig.view.UserToggles();
 
-  EXPECT_TRUE(view.switchOn);
-  EXPECT_EQ(view.caption, kOffCaption);
-  EXPECT_EQ(view.memo, kIntroduction);
-  EXPECT_TRUE(registry.Journal().empty());
-  EXPECT_TRUE(view.timerRunning);
-}
-
-TEST_F(QuarnetControllerTest, ToggleAfterStartupPhaseStoresAndLogsOnce) {
-  PlantSwitch(Dword(0));
-  StartAndEndStartupPhase();
-  EXPECT_FALSE(view.timerRunning);
-
-  view.UserToggles();
-
-  EXPECT_EQ(registry.Read(kSwitchKeyPath, kSwitchValueName), Dword(1));
-  EXPECT_EQ(registry.Journal().size(), 1u);
-  EXPECT_EQ(view.addedLines, Lines{kSwitchStoredOnLine});
-  EXPECT_EQ(view.caption, kOnCaption);
-  EXPECT_EQ(view.colour, kLime);
-  ExpectNothingLeftOpen();
-
-  view.UserToggles();
-
-  EXPECT_EQ(registry.Read(kSwitchKeyPath, kSwitchValueName), Dword(0));
-  EXPECT_EQ(view.addedLines, (Lines{kSwitchStoredOnLine, kSwitchStoredOffLine}));
-  EXPECT_EQ(view.caption, kOffCaption);
-  EXPECT_EQ(view.colour, kRed);
+    EXPECT_EQ(rig.view.switchOn, c.on);
+    EXPECT_EQ(rig.registry.Read(kSwitchKeyPath, kSwitchValueName), c.stored);
+    EXPECT_EQ(rig.registry.Journal().size(), c.lines.size()) << "one write for each line";
+    EXPECT_EQ(rig.view.addedLines, c.lines);
+    EXPECT_EQ(rig.view.caption, c.caption);
+    EXPECT_EQ(rig.view.colour, c.colour);
+    EXPECT_EQ(rig.view.timerRunning, !c.startupPhaseOver) << "the tick stops the timer";
+    rig.ExpectNothingLeftOpen();
+  }
 }
 
 // After the start-up phase a refresh that finds the switch out of step flips it, and the
@@ -217,10 +224,16 @@ TEST_F(QuarnetControllerTest, RefreshFlipsTheSwitchAndTheFlipStoresItOnce) {
     const wchar_t* line;
   };
   const Case cases[] = {
-      {"another program stored 2 over 0",
-       [](QuarnetRig& rig) { rig.PlantSwitch(Dword(2)); }, Dword(1), true, kSwitchStoredOnLine},
-      {"the user toggled during the start-up phase",
-       [](QuarnetRig& rig) { rig.view.UserToggles(); }, Dword(0), false, kSwitchStoredOffLine},
+      {.name = "another program stored 2 over 0",
+       .outOfStep = [](QuarnetRig& rig) { rig.PlantSwitch(Dword(2)); },
+       .stored = Dword(1),
+       .on = true,
+       .line = kSwitchStoredOnLine},
+      {.name = "the user toggled during the start-up phase",
+       .outOfStep = [](QuarnetRig& rig) { rig.view.UserToggles(); },
+       .stored = Dword(0),
+       .on = false,
+       .line = kSwitchStoredOffLine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,28 +323,74 @@ TEST(QuarnetControllerFailureTest, FailedSwitchWritePassesOutUntouched) {
 
 // ---- The policy button -----------------------------------------------------------------
 
+// The button applies the checked choice, in the start-up phase as after it, logs only what the
+// registry took, and the refresh then checks the choice that the registry holds.
 struct PolicyCase {
   const char* name;
   StoredValue held;
-  std::optional<PolicyChoice> userChoice;  // none: as the refresh left the radio buttons
+  std::function<void(FakeRegistry&)> fault = [](FakeRegistry&) {};
+  bool startupPhaseOver = true;
+  std::optional<PolicyChoice> userChoice = std::nullopt;  // none: as the refresh left them
   Lines lines;
   StoredValue after;
   std::optional<PolicyChoice> checkedAfter;
 };
 
 const PolicyCase kPolicyCases[] = {
-    {"policy 1, not configured chosen", Dword(1), PolicyChoice::NotConfigured,
-     {kPolicyRemovedLine}, NoValue(), PolicyChoice::NotConfigured},
-    {"unreadable policy, not configured checked", String(L"1"), std::nullopt,
-     {kPolicyUnreadableLine}, String(L"1"), PolicyChoice::NotConfigured},
-    {"policy missing, not configured checked: no line", NoKey(), std::nullopt, {}, NoKey(),
-     PolicyChoice::NotConfigured},
-    {"policy missing, enabled chosen", NoKey(), PolicyChoice::Enabled, {kPolicyEnabledLine},
-     Dword(1), PolicyChoice::Enabled},
-    {"policy 1, disabled chosen", Dword(1), PolicyChoice::Disabled, {kPolicyDisabledLine},
-     Dword(0), PolicyChoice::Disabled},
-    {"policy 2, no choice checked: disabled", Dword(2), std::nullopt, {kPolicyDisabledLine},
-     Dword(0), PolicyChoice::Disabled},
+    {.name = "policy 1, not configured chosen",
+     .held = Dword(1),
+     .userChoice = PolicyChoice::NotConfigured,
+     .lines = {kPolicyRemovedLine},
+     .after = NoValue(),
+     .checkedAfter = PolicyChoice::NotConfigured},
+    {.name = "unreadable policy, not configured checked",
+     .held = String(L"1"),
+     .lines = {kPolicyUnreadableLine},
+     .after = String(L"1"),
+     .checkedAfter = PolicyChoice::NotConfigured},
+    {.name = "policy missing, not configured checked: no line",
+     .held = NoKey(),
+     .lines = {},
+     .after = NoKey(),
+     .checkedAfter = PolicyChoice::NotConfigured},
+    {.name = "policy missing, enabled chosen",
+     .held = NoKey(),
+     .userChoice = PolicyChoice::Enabled,
+     .lines = {kPolicyEnabledLine},
+     .after = Dword(1),
+     .checkedAfter = PolicyChoice::Enabled},
+    {.name = "policy missing, enabled chosen in the start-up phase",
+     .held = NoKey(),
+     .startupPhaseOver = false,
+     .userChoice = PolicyChoice::Enabled,
+     .lines = {kPolicyEnabledLine},
+     .after = Dword(1),
+     .checkedAfter = PolicyChoice::Enabled},
+    {.name = "policy 1, disabled chosen",
+     .held = Dword(1),
+     .userChoice = PolicyChoice::Disabled,
+     .lines = {kPolicyDisabledLine},
+     .after = Dword(0),
+     .checkedAfter = PolicyChoice::Disabled},
+    {.name = "policy 2, no choice checked: disabled",
+     .held = Dword(2),
+     .lines = {kPolicyDisabledLine},
+     .after = Dword(0),
+     .checkedAfter = PolicyChoice::Disabled},
+    {.name = "enabled chosen, the key for a new value cannot be made: no line",
+     .held = NoKey(),
+     .fault = [](FakeRegistry& registry) { registry.FailCreates(); },
+     .userChoice = PolicyChoice::Enabled,
+     .lines = {},
+     .after = NoKey(),
+     .checkedAfter = PolicyChoice::NotConfigured},
+    {.name = "not configured chosen, the value cannot be removed: no line",
+     .held = Dword(1),
+     .fault = [](FakeRegistry& registry) { registry.FailDeletesOf(kPolicyValueName); },
+     .userChoice = PolicyChoice::NotConfigured,
+     .lines = {},
+     .after = Dword(1),
+     .checkedAfter = PolicyChoice::Enabled},
 };
 
 TEST(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefreshes) {
@@ -340,7 +399,10 @@ TEST(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefresh
     QuarnetRig rig;
     rig.PlantSwitch(Dword(1));
     rig.PlantPolicy(c.held);
-    rig.StartAndEndStartupPhase();
+    c.fault(rig.registry);
+    rig.controller.FormCreate();
+    if (c.startupPhaseOver) rig.controller.Timer1Timer();
+    rig.view.addedLines.clear();
     if (c.userChoice) rig.view.UserChecks(*c.userChoice);
 
     rig.controller.btSetClick();
@@ -350,53 +412,6 @@ TEST(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefresh
     EXPECT_EQ(rig.view.checkedChoice, c.checkedAfter);
     rig.ExpectNothingLeftOpen();
   }
-}
-
-// A policy change the registry refused is not logged as done; the refresh then checks the choice
-// that matches what the registry still holds.
-TEST(QuarnetControllerPolicyTest, AFailedChangeAddsNoLineAndTheRefreshShowsTheRegistry) {
-  struct FailureCase {
-    const char* name;
-    StoredValue held;
-    std::function<void(FakeRegistry&)> fault;
-    PolicyChoice userChoice;
-    PolicyChoice checkedAfter;
-  };
-  const FailureCase cases[] = {
-      {"the key for a new value cannot be made", NoKey(),
-       [](FakeRegistry& registry) { registry.FailCreates(); }, PolicyChoice::Enabled,
-       PolicyChoice::NotConfigured},
-      {"the value cannot be removed", Dword(1),
-       [](FakeRegistry& registry) { registry.FailDeletesOf(kPolicyValueName); },
-       PolicyChoice::NotConfigured, PolicyChoice::Enabled},
-  };
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    QuarnetRig rig;
-    rig.PlantSwitch(Dword(1));
-    rig.PlantPolicy(c.held);
-    c.fault(rig.registry);
-    rig.StartAndEndStartupPhase();
-    rig.view.UserChecks(c.userChoice);
-
-    rig.controller.btSetClick();
-
-    EXPECT_TRUE(rig.view.addedLines.empty());
-    EXPECT_EQ(rig.registry.Read(kPolicyKeyPath, kPolicyValueName), c.held);
-    EXPECT_EQ(rig.view.checkedChoice, c.checkedAfter);
-    rig.ExpectNothingLeftOpen();
-  }
-}
-
-TEST_F(QuarnetControllerTest, SetButtonWorksDuringStartupPhase) {
-  PlantSwitch(Dword(1));
-  controller.FormCreate();
-  view.UserChecks(PolicyChoice::Enabled);
-
-  controller.btSetClick();
-
-  EXPECT_EQ(view.addedLines, Lines{kPolicyEnabledLine});
-  EXPECT_EQ(view.checkedChoice, PolicyChoice::Enabled);
 }
 
 // ---- The memo --------------------------------------------------------------------------

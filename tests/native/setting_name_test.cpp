@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -12,6 +13,11 @@ struct NameCase {
   Selection selection;
   const wchar_t* name;
 };
+
+// The test's name in the list is the file name (all ASCII).
+void PrintTo(const NameCase& c, std::ostream* out) {
+  for (const wchar_t* p = c.name; *p; ++p) *out << static_cast<char>(*p);
+}
 
 class SettingNameTest : public testing::TestWithParam<NameCase> {};
 
@@ -27,7 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{{1, 1, 1, 1, 2, 1, 1}, L"NICOLA-MS-IME-Romaji-JIS-MuHe-Nor.ini"},
         NameCase{{1, 1, 1, 1, 3, 1, 1}, L"NICOLA-MS-IME-Romaji-JIS-MuSp-Nor.ini"},
         NameCase{{1, 1, 1, 1, 1, 1, 2}, L"NICOLA-MS-IME-Romaji-JIS-SpHe-Nor-Kakutei.ini"},
-        NameCase{{1, 1, 1, 1, 1, 2, 1}, L"NICOLA-MS-IME-Romaji-JIS-SpHe-Nor.ini"},
         NameCase{{2, 1, 1, 1, 1, 1, 1}, L"NICOLAex-MS-IME-Romaji-JIS-SpHe-Nor.ini"},
         NameCase{{1, 2, 1, 2, 1, 1, 1}, L"NICOLA-Google-Romaji-Fuj-SpHe-Nor.ini"},
         NameCase{{2, 2, 2, 2, 3, 2, 2}, L"NICOLAex-Google-Kana-Fuj-MuSp-Nor-Kakutei.ini"}));

@@ -37,7 +37,6 @@ class ChooserActionsTest : public ChooserTest {
     EXPECT_EQ(DialogTexts(box), std::vector<std::wstring>{text}) << ToUtf8(AllTexts(box));
     return box;
   }
-  std::wstring Prompt() const { return Text(Control(chooser::kLbPrompt)); }
 };
 
 // One start of the chooser meets every outcome of the apply in turn, as a user who mends one
@@ -62,16 +61,15 @@ TEST_F(ChooserActionsTest, EachClickRunsTheWholeApplyAgainUntilItSucceeds) {
   ASSERT_TRUE(WriteFileBytes(chosen, kChosenSetting));
   ASSERT_TRUE(WriteFileBytes(SettingIni(), kSettingBefore));
   ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_READONLY));
-  PressKeys(window_, {L"S"});
+  ASSERT_TRUE(PressKeys(window_, {L"S"}));
   box = ExpectMessage(chooser::CopyErrorMessage(chosen, SettingIni()));
   ASSERT_TRUE(DismissDialog(box, IDCANCEL)) << "Esc dismisses the message";
   EXPECT_EQ(ReadFileBytes(SettingIni()), kSettingBefore);
 
-  // No Nimbra.exe: the setting is in place and the prompt says so, then the not-found message.
+  // No Nimbra.exe: the setting is in place, then the not-found message.
   ASSERT_TRUE(SetFileAttributesW(SettingIni().c_str(), FILE_ATTRIBUTE_NORMAL));
-  PressKeys(window_, {L"Alt+S"});
+  ASSERT_TRUE(PressKeys(window_, {L"Alt+S"}));
   box = ExpectMessage(chooser::NotFoundMessage(folder_.path() + chooser::kRemapperProgram));
-  EXPECT_EQ(Prompt(), chooser::kSuccessPrompt);
   EXPECT_EQ(ReadFileBytes(SettingIni()), kChosenSetting);
   driver::Close(box);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "the close box dismisses the message";
@@ -137,7 +135,7 @@ TEST_F(ChooserActionsTest, TheImeSwitchStartsFromTheProgramFolderOnlyAndAgainAft
   EXPECT_TRUE(ReadStandInReport(current.path()).empty()) << "the copy in the current folder started";
 
   InstallStandIn(folder_.path(), chooser::kImeSwitchProgram);
-  PressKeys(window_, {L"M"});
+  ASSERT_TRUE(PressKeys(window_, {L"M"}));
   EXPECT_EQ(WaitForStandInReport(folder_.path())[L"program"], folder_.path() + chooser::kImeSwitchProgram);
   EXPECT_TRUE(program_->Running()) << "the chooser stays open";
 }

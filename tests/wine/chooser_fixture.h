@@ -11,7 +11,7 @@
 #include "chooser/logic/saved_choices.h"
 #include "chooser/win/chooser_layout.h"
 #include "chooser/win/profile_ini_store.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace chooser_tests {
 
@@ -34,10 +34,6 @@ class ChooserTest : public testing::Test {
   // The window shows the setting-file name of this selection, now or within a moment.
   bool ShowsNameOf(const Selection& selection) const {
     return WaitUntil([&] { return FileName() == chooser::SettingFileName(selection); }, 3000);
-  }
-  // The control has the focus, now or within a moment. (A window that has gone has no controls.)
-  bool HasFocus(HWND control) const {
-    return control && WaitUntil([&] { return FocusedWindow(window_) == control; }, 3000);
   }
   // The chooser's message box or error box, owned by its window.
   HWND Message() const { return WaitForDialog(program_->pid(), window_, 5000); }

@@ -14,7 +14,7 @@
 #include "chooser/win/profile_ini_store.h"
 #include "common/logic/failure_texts.h"
 #include "common/win/app_info.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace chooser {
 namespace {

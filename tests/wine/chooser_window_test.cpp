@@ -1,8 +1,8 @@
 // NimbraChooser started from a program folder of its own and driven through its window: what it
-// shows at start, its radio buttons, the ways of closing it, the saved choices file it reads and
-// leaves, and the keyboard and the tab stops.
+// checks and focuses at start, its radio buttons, the ways of closing it, the saved choices file
+// it reads and leaves, and the keyboard and the tab stops. The name it shows for the choices is
+// the view contract's (chooser_view_contract.h), its hints the in-process test's.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chooser_fixture.h"
+#include "tests/native/chooser_fakes.h"
 
 namespace chooser_tests {
 namespace {
@@ -47,56 +48,38 @@ class ChooserWindowTest : public ChooserTest {
   void Walk(std::initializer_list<KeyStep> steps) const {
     for (const KeyStep& step : steps) {
       ASSERT_TRUE(PressKeys(window_, {step.key}));
-      ASSERT_TRUE(HasFocus(Control(step.focused)))
+      ASSERT_TRUE(WaitForFocus(Control(step.focused)))
           << ToUtf8(step.key) << " should reach control " << step.focused << ", reached "
           << GetDlgCtrlID(FocusedWindow(window_));
     }
   }
-  // The hint window that serves the radio buttons; it stays hidden until a hint shows.
-  HWND Tooltip() const {
-    for (HWND top : TopWindowsOf(program_->pid(), true)) {
-      if (ClassName(top) == TOOLTIPS_CLASSW && GetWindow(top, GW_OWNER) == window_) return top;
-    }
-    return nullptr;
-  }
 };
 
-TEST_F(ChooserWindowTest, AFirstStartShowsTheFirstChoicesTheirNameAndHintsAndFocusesTheFirstGroup) {
+TEST_F(ChooserWindowTest, AFirstStartChecksTheFirstChoicesFocusesTheFirstGroupAndWritesNoFile) {
   Start();
   ExpectChecked(kFirstChoices);
-  EXPECT_EQ(FileName(), SettingFileName(kFirstChoices));
-  EXPECT_TRUE(HasFocus(Radio(1, 1)));
-
-  HWND tooltip = Tooltip();
-  ASSERT_NE(tooltip, nullptr);
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(chooser::ChooserHints().size()));
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 500);
-  EXPECT_EQ(SendMessageW(tooltip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 2500);
+  EXPECT_TRUE(WaitForFocus(Radio(1, 1)));
   EXPECT_FALSE(FileExists(Ini())) << "starting creates no saved choices file";
 }
 
-// Every visible choice, clicked, is checked alone in its group and renames the setting file:
-// first each later choice (ending with every last choice), then each first choice again.
-TEST_F(ChooserWindowTest, EveryVisibleChoiceClickedIsCheckedAloneAndRenamesTheSettingFile) {
-  constexpr int kVisibleGroups[] = {1, 2, 3, 4, 5, 7};
+// Every visible choice, clicked, is checked alone in its group.
+TEST_F(ChooserWindowTest, EveryVisibleChoiceClickedIsCheckedAloneInItsGroup) {
   Start();
   Selection selection = kFirstChoices;
-  const auto choose = [&](int group, int choice) {
+  chooser::fakes::TryEveryVisibleChoice([&](int group, int choice) {
+    SCOPED_TRACE(testing::Message() << "group " << group << ", choice " << choice);
     Click(Radio(group, choice));
     selection[group - 1] = choice;
-    EXPECT_TRUE(ShowsNameOf(selection)) << "group " << group << ", choice " << choice << ": " << ToUtf8(FileName());
+    // The click unchecks the choice checked before, then checks its own.
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(Radio(group, choice)); }, 3000));
     ExpectChecked(selection);
-  };
-  for (const int group : kVisibleGroups) {
-    for (int choice = 2; choice <= kChoiceCounts[group - 1]; ++choice) choose(group, choice);
-  }
-  for (const int group : kVisibleGroups) choose(group, 1);
+  });
 }
 
 // Each way of closing the window saves the choices and ends the program with exit code 0.
 struct CloseWay {
   const char* name;
-  void (*close)(HWND window);
+  bool (*close)(HWND window);  // false when it could not be done
 };
 
 void PrintTo(const CloseWay& way, std::ostream* out) { *out << way.name; }
@@ -108,7 +91,7 @@ TEST_P(ChooserCloseTest, SavesTheChoicesAndEndsTheProgram) {
   Start();
   Click(Radio(3, 2));
   ASSERT_TRUE(ShowsNameOf(kana));
-  GetParam().close(window_);
+  ASSERT_TRUE(GetParam().close(window_)) << "the keys did not go in";
   ExpectEndsNormally();
   EXPECT_EQ(SavedChoices(), kana);
 }
@@ -116,21 +99,20 @@ TEST_P(ChooserCloseTest, SavesTheChoicesAndEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ChooserCloseTest,
     testing::Values(
-        CloseWay{"EndButton", [](HWND w) { Click(FindChildById(w, chooser::kBtEnd)); }},
-        CloseWay{"UpperCaseE", [](HWND w) { PressKeys(w, {L"Shift+E"}); }},
-        CloseWay{"LowerCaseE", [](HWND w) { PressKeys(w, {L"E"}); }},
-        CloseWay{"AltE", [](HWND w) { PressKeys(w, {L"Alt+E"}); }},
-        CloseWay{"AltF4", [](HWND w) { PressKeys(w, {L"Alt+F4"}); }},
-        CloseWay{"CloseBox", [](HWND w) { driver::Close(w); }}),
+        CloseWay{"EndButton", [](HWND w) { Click(FindChildById(w, chooser::kBtEnd)); return true; }},
+        CloseWay{"UpperCaseE", [](HWND w) { return PressKeys(w, {L"Shift+E"}); }},
+        CloseWay{"LowerCaseE", [](HWND w) { return PressKeys(w, {L"E"}); }},
+        CloseWay{"AltE", [](HWND w) { return PressKeys(w, {L"Alt+E"}); }},
+        CloseWay{"AltF4", [](HWND w) { return PressKeys(w, {L"Alt+F4"}); }},
+        CloseWay{"CloseBox", [](HWND w) { driver::Close(w); return true; }}),
     [](const testing::TestParamInfo<CloseWay>& info) { return std::string(info.param.name); });
 
 TEST_F(ChooserWindowTest, SavedChoicesOpenFocusedUnchangedAndGoBackWithTheNextChange) {
   const Selection saved{2, 1, 1, 2, 3, 2, 2};  // the hidden group at its second choice too
   SaveChoices(saved);
   Start();
-  EXPECT_EQ(FileName(), SettingFileName(saved));
   // The focus goes to the checked choice of the first group, and focusing selects nothing.
-  EXPECT_TRUE(HasFocus(Radio(1, 2)));
+  EXPECT_TRUE(WaitForFocus(Radio(1, 2)));
   ExpectChecked(saved);
 
   Selection changed = saved;
@@ -166,7 +148,7 @@ TEST_F(ChooserWindowTest, AReadOnlySavedChoicesFileIsLeftAsItWasAndTheWindowStil
 // its radio buttons, selecting the choice they land on.
 TEST_F(ChooserWindowTest, TabAndTheArrowKeysMoveTheFocusAsDesigned) {
   Start();
-  ASSERT_TRUE(HasFocus(Radio(1, 1)));
+  ASSERT_TRUE(WaitForFocus(Radio(1, 1)));
   ASSERT_NO_FATAL_FAILURE(Walk({
       {L"Shift+Tab", kButton1},  // back from the first tab stop to the last
       {L"Tab", RadioId(1, 1)},
@@ -203,7 +185,7 @@ TEST_F(ChooserWindowTest, TabAndTheArrowKeysMoveTheFocusAsDesigned) {
     SCOPED_TRACE(ToUtf8(landing.key));
     ASSERT_TRUE(PressKeys(window_, {landing.key}));
     selection[kGroup - 1] = landing.choice;
-    EXPECT_TRUE(HasFocus(Radio(kGroup, landing.choice)));
+    EXPECT_TRUE(WaitForFocus(Radio(kGroup, landing.choice)));
     EXPECT_TRUE(ShowsNameOf(selection)) << ToUtf8(FileName());
     ExpectChecked(selection);
   }
@@ -216,7 +198,7 @@ TEST_F(ChooserWindowTest, EscapeLeavesTheWindowOpenWithItsChoices) {
   const Selection saved{2, 1, 2, 1, 3, 1, 2};
   SaveChoices(saved);
   Start();
-  ASSERT_TRUE(HasFocus(Radio(1, 2)));
+  ASSERT_TRUE(WaitForFocus(Radio(1, 2)));
   ASSERT_NO_FATAL_FAILURE(Walk({
       {L"Esc", RadioId(1, 2)},
       {L"Tab", kBtStart},
@@ -259,7 +241,7 @@ TEST_F(ChooserWindowTest, TabStopsFollowEachRadioButtonsOwnChanges) {
     }
     EXPECT_EQ(tabStops, change.tabStops);
   }
-  ASSERT_TRUE(HasFocus(Radio(2, 2)));
+  ASSERT_TRUE(WaitForFocus(Radio(2, 2)));
   ASSERT_NO_FATAL_FAILURE(Walk({{L"Shift+Tab", kBtEnd}, {L"Tab", RadioId(2, 2)}, {L"Tab", RadioId(3, 1)}}));
 }
 

@@ -1,7 +1,7 @@
 // The test driver proved against cmd.exe and the stand-in Nimbra.exe, for what the other tests
 // rely on: folders with Japanese names and their clean-up, program starts and ends, the windows,
 // keys and message boxes of another process, the density setting and the stand-in's report.
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -123,16 +123,18 @@ TEST_F(StandInTest, KeysMoveTheFocusAndItsMnemonicClosesIt) {
   HWND close = FindChild(window_, L"Button", kCloseCaption);
   ASSERT_TRUE(info && close);
 
-  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == close; }));
+  ASSERT_TRUE(WaitForFocus(close));
   ASSERT_TRUE(PressKeys(window_, {L"Shift+Tab"}));
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == info; }, 3000));
+  EXPECT_TRUE(WaitForFocus(info));
   ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
-  EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == close; }, 3000));
+  EXPECT_TRUE(WaitForFocus(close));
   EXPECT_TRUE(program.Running());
 
   ASSERT_TRUE(PressKeys(window_, {L"Alt+C"}));
   ASSERT_TRUE(program.WaitForExit());
   EXPECT_EQ(program.ExitCode(), 0u);
+  EXPECT_FALSE(PressKeys(window_, {L"Tab"})) << "a window that has gone took keys";
+  EXPECT_FALSE(WaitForFocus(nullptr, 0));
 }
 
 TEST_F(StandInTest, ItsMessageBoxIsFoundReadAndDismissed) {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "chooser/win/chooser_layout.h"
-#include "driver.h"
 #include "imeswitch/win/quarnet_layout.h"
+#include "tests/driver/driver.h"
 
 namespace {
 
@@ -44,19 +44,26 @@ struct Design {
   std::vector<ExtraControl> extras;
 };
 
-const Design kChooser{L"NimbraChooser.exe",      L"TfChooser", chooser::kWindowCaption,
-                      chooser::kDesignDpi,       false,        chooser::kDesignClientSize,
-                      chooser::ChooserControls(), chooser::kWindowFontHeight, {chooser::kLbFileName}, {}};
-const Design kQuarnet{L"Quarnet.exe",
-                      L"TfQuarnet",
-                      imeswitch::kWindowCaption,
-                      imeswitch::kDesignDpi,
-                      true,
-                      imeswitch::kDesignClientSize,
-                      imeswitch::QuarnetControls(),
-                      imeswitch::kWindowFontHeight,
-                      {imeswitch::kLbOsusume, imeswitch::kMmMemo},
-                      {{imeswitch::kTgsQuarnet, imeswitch::kSwitchBounds}}};
+const Design kChooser{.program = L"NimbraChooser.exe",
+                      .windowClass = L"TfChooser",
+                      .caption = chooser::kWindowCaption,
+                      .designDpi = chooser::kDesignDpi,
+                      .scalesDown = false,
+                      .client = chooser::kDesignClientSize,
+                      .controls = chooser::ChooserControls(),
+                      .windowFontHeight = chooser::kWindowFontHeight,
+                      .textsOfTheirOwn = {chooser::kLbFileName},
+                      .extras = {}};
+const Design kQuarnet{.program = L"Quarnet.exe",
+                      .windowClass = L"TfQuarnet",
+                      .caption = imeswitch::kWindowCaption,
+                      .designDpi = imeswitch::kDesignDpi,
+                      .scalesDown = true,
+                      .client = imeswitch::kDesignClientSize,
+                      .controls = imeswitch::QuarnetControls(),
+                      .windowFontHeight = imeswitch::kWindowFontHeight,
+                      .textsOfTheirOwn = {imeswitch::kLbOsusume, imeswitch::kMmMemo},
+                      .extras = {{.id = imeswitch::kTgsQuarnet, .design = imeswitch::kSwitchBounds}}};
 
 struct LayoutCase {
   const char* name;
@@ -201,11 +208,11 @@ TEST_P(LayoutTest, TheWindowIsItsControlTableScaled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, LayoutTest,
-                         testing::Values(LayoutCase{"Chooser72", &kChooser, 72},
-                                         LayoutCase{"Chooser120", &kChooser, 120},
-                                         LayoutCase{"Chooser144", &kChooser, 144},
-                                         LayoutCase{"Quarnet96", &kQuarnet, 96},
-                                         LayoutCase{"Quarnet144", &kQuarnet, 144}),
+                         testing::Values(LayoutCase{.name = "Chooser72", .design = &kChooser, .dpi = 72},
+                                         LayoutCase{.name = "Chooser120", .design = &kChooser, .dpi = 120},
+                                         LayoutCase{.name = "Chooser144", .design = &kChooser, .dpi = 144},
+                                         LayoutCase{.name = "Quarnet96", .design = &kQuarnet, .dpi = 96},
+                                         LayoutCase{.name = "Quarnet144", .design = &kQuarnet, .dpi = 144}),
                          [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // The chooser's controls keep their places when the window grows; its hidden option group,

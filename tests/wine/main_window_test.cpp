@@ -17,7 +17,7 @@
 #include "common/win/app_info.h"
 #include "common/win/application.h"
 #include "common/win/main_window.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace common {
 namespace {
@@ -73,7 +73,9 @@ TEST(MainWindowTest, AWindowThatCannotBeMadeSaysSoAndTheProgramEndsWithTheFailur
   EXPECT_EQ(seen->owner, nullptr);
   EXPECT_EQ(seen->caption, ProgramDefaultTitle());
   EXPECT_EQ(seen->texts, std::vector<std::wstring>{kWindowCreationFailureText});
+  EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(seen->errorIcon);
+  EXPECT_TRUE(seen->closedByOk);
   EXPECT_TRUE(WindowsLeft().empty()) << "the half-made window is gone";
 }
 
@@ -84,6 +86,7 @@ TEST(MainWindowTest, AFailureInAnyOtherHandlerIsShownOnceAndTheProgramGoesOn) {
   struct Seen {
     std::vector<std::wstring> texts;
     std::size_t boxesAfterASecondFailure = 0;
+    bool closedByOk = false;
     bool windowLeftOpen = false;
   };
   auto watcher = std::async(std::launch::async, [] {
@@ -95,7 +98,8 @@ TEST(MainWindowTest, AFailureInAnyOtherHandlerIsShownOnceAndTheProgramGoesOn) {
       DWORD_PTR ignored = 0;
       SendMessageTimeoutW(windows[0], kFailingMessage, 0, 0, SMTO_NORMAL, 5000, &ignored);
       seen.boxesAfterASecondFailure = BoxesShown().size();
-      if (!driver::DismissDialog(box, IDOK)) PostMessageW(box, WM_CLOSE, 0, 0);
+      seen.closedByOk = driver::DismissDialog(box, IDOK);
+      if (!seen.closedByOk) PostMessageW(box, WM_CLOSE, 0, 0);  // the program must not stay blocked
       seen.windowLeftOpen = IsWindow(windows[0]);
     }
     for (const HWND window : windows) PostMessageW(window, WM_CLOSE, 0, 0);  // the program's end
@@ -107,6 +111,7 @@ TEST(MainWindowTest, AFailureInAnyOtherHandlerIsShownOnceAndTheProgramGoesOn) {
   const Seen seen = watcher.get();
   EXPECT_EQ(seen.texts, std::vector<std::wstring>{kUnexpectedFailureText});
   EXPECT_EQ(seen.boxesAfterASecondFailure, 1u);
+  EXPECT_TRUE(seen.closedByOk);
   EXPECT_TRUE(seen.windowLeftOpen);
   EXPECT_TRUE(WindowsLeft().empty()) << "the window went with its object";
 }

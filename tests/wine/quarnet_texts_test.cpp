@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
 #include "imeswitch/logic/ime_settings.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {

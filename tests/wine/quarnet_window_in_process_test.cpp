@@ -1,7 +1,7 @@
-// Quarnet's real window created in this process over the in-memory registry, for what only a
-// window shows and a separate program cannot make certain: the start-up phase that lasts until
-// the timer's first tick, the switch's click and the switch set from code both reaching the
-// store, the failure box of a failed write and of a failure that nothing expects, and the log's
+// Quarnet's real window created in this process over the in-memory registry: the window held to
+// the QuarnetView contract that the controller's tests rely on, and what only a window shows and
+// a separate program cannot make certain: the start-up phase that lasts until the timer's first
+// tick, the failure box of a failed write and of a failure that nothing expects, and the log's
 // edit control past its default length.
 // Clicks and typing are sent, not posted, so that no message (the timer's tick included) is
 // handled between them unless the test lets it.
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,20 +18,26 @@
 
 #include "common/logic/failure.h"
 #include "common/logic/failure_texts.h"
-#include "driver.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/uQuarnet.h"
+#include "tests/driver/driver.h"
 #include "tests/native/fake_registry_accessor.h"
+#include "tests/native/quarnet_view_contract.h"
 
 namespace imeswitch {
 namespace {
 
 using stored::Dword;
 
-class QuarnetInProcessTest : public testing::Test {
- protected:
-  void TearDown() override {
+// The real window in this thread over the in-memory registry. Nothing is handled until the
+// test lets it (EndStartupPhase).
+class InProcessQuarnet {
+ public:
+  InProcessQuarnet() = default;
+  InProcessQuarnet(const InProcessQuarnet&) = delete;
+  InProcessQuarnet& operator=(const InProcessQuarnet&) = delete;
+  ~InProcessQuarnet() {
     if (window_) DestroyWindow(Window());
     window_.reset();
     HandleWaitingMessages();
@@ -38,18 +45,19 @@ class QuarnetInProcessTest : public testing::Test {
 
   // Creates the window and runs FormCreate, as the program does; no message is handled yet.
   // While `registryFails`, every session with the registry fails with kRegistryFailure.
-  void Open() {
+  [[nodiscard]] bool Open() {
     window_.emplace([this]() -> std::unique_ptr<RegistryAccessor> {
       if (registryFails) throw common::SystemFailure(kRegistryFailure, "the registry failed");
       return registry.NewAccessor();
     });
-    ASSERT_TRUE(window_->Create());
+    if (!window_->Create()) return false;
     ShowWindow(Window(), SW_SHOWNORMAL);
+    return true;
   }
 
   // Handles this thread's messages until the window's timer has ticked once, which ends the
   // start-up phase; false when it has not ticked within ten seconds.
-  bool EndStartupPhase() {
+  [[nodiscard]] bool EndStartupPhase() {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < giveUp) {
       MSG message;
@@ -64,14 +72,7 @@ class QuarnetInProcessTest : public testing::Test {
     return false;
   }
 
-  static void HandleWaitingMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-
+  TfQuarnet& View() { return *window_; }
   HWND Window() const { return window_->Handle(); }
   HWND Control(int id) const { return driver::FindChildById(Window(), id); }
 
@@ -85,71 +86,147 @@ class QuarnetInProcessTest : public testing::Test {
     SendMessageW(control, WM_LBUTTONUP, 0, middle);
   }
 
+  // The space bar pressed and released on the control, which takes the focus first; handled
+  // before this returns. False when the control did not get the focus.
+  [[nodiscard]] bool PressSpaceNow(int id) const {
+    const HWND control = Control(id);
+    SetFocus(control);
+    if (GetFocus() != control) return false;
+    SendMessageW(control, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    SendMessageW(control, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
+    return true;
+  }
+
   bool SwitchOn() const { return driver::IsChecked(Control(kTgsQuarnet)); }
   std::wstring Recommendation() const { return driver::Text(Control(kLbOsusume)); }
   std::wstring Memo() const { return driver::Text(Control(kMmMemo)); }
-  stored::StoredValue SwitchHeld() const { return registry.Read(kSwitchKeyPath, kSwitchValueName); }
-
-  // The introduction followed by these lines, as the window adds them.
-  static std::wstring MemoWith(const std::vector<std::wstring>& lines) {
-    std::wstring memo = kIntroduction;
-    for (const std::wstring& line : lines) memo = AppendMemoLine(memo, line);
-    return memo;
-  }
 
   static constexpr DWORD kRegistryFailure = ERROR_ACCESS_DENIED;
   fakes::FakeRegistry registry;
   bool registryFails = false;
 
  private:
+  static void HandleWaitingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
   std::optional<TfQuarnet> window_;
 };
 
-TEST_F(QuarnetInProcessTest, TheSwitchWritesNothingUntilTheTimerTicksAndThenStoresEachToggle) {
-  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
-  Open();
-
-  ClickNow(kTgsQuarnet);
-
-  EXPECT_TRUE(SwitchOn());
-  EXPECT_TRUE(registry.Journal().empty()) << "written during the start-up phase";
-  EXPECT_EQ(Memo(), MemoWith({}));
-  EXPECT_EQ(Recommendation(), kOffCaption);
-
-  ASSERT_TRUE(EndStartupPhase()) << "the timer never ticked";
-  ClickNow(kTgsQuarnet);
-
-  EXPECT_FALSE(SwitchOn());
-  EXPECT_EQ(registry.Journal().size(), 1u);
-  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine}));
-
-  ClickNow(kTgsQuarnet);
-
-  EXPECT_TRUE(SwitchOn());
-  EXPECT_EQ(SwitchHeld(), Dword(1));
-  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOffLine, kSwitchStoredOnLine}));
-  EXPECT_EQ(Recommendation(), kOnCaption);
+// The registry's journal entry of a store of the per-user switch.
+std::wstring SwitchStored(bool on) {
+  return L"write " + std::wstring(kSwitchValueName) + (on ? L"=1" : L"=0");
 }
 
-// The refresh after the button sets the switch to the value another program stored; the switch
-// then fires its click event, as a toggle by the user does, and the value is stored again.
-TEST_F(QuarnetInProcessTest, ASwitchSetByTheRefreshFiresItsClickEvent) {
-  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
-  Open();
-  ASSERT_TRUE(EndStartupPhase());
-  registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(2));
-
-  ClickNow(kBtSet);
-
-  EXPECT_TRUE(SwitchOn());
-  EXPECT_EQ(SwitchHeld(), Dword(1));
-  EXPECT_EQ(Memo(), MemoWith({kSwitchStoredOnLine}));
+// The introduction followed by these lines, as the window adds them.
+std::wstring MemoWith(const std::vector<std::wstring>& lines) {
+  std::wstring memo = kIntroduction;
+  for (const std::wstring& line : lines) memo = AppendMemoLine(memo, line);
+  return memo;
 }
+
+// ---- The window held to the view's contract ---------------------------------------------
+
+// The window past its start-up phase, the per-user switch stored as off. The switch's click
+// event is the window's own handler, which now stores the switch's state each time: the
+// stores heard are the click events.
+class RealQuarnetWindow : InProcessQuarnet {
+ public:
+  RealQuarnetWindow() {
+    registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
+    ready_ = Open() && EndStartupPhase();
+  }
+
+  bool Ready() const { return ready_; }
+  using InProcessQuarnet::Recommendation;
+  using InProcessQuarnet::Memo;
+  using InProcessQuarnet::View;
+
+  void UserTogglesTheSwitch() { ClickNow(kTgsQuarnet); }
+  void UserChecks(PolicyChoice choice) { ClickNow(RadioButtonOf(choice)); }
+
+  std::vector<bool> SwitchClicksHeard() const {
+    std::vector<bool> heard;
+    for (const std::wstring& entry : registry.Journal()) {
+      for (const bool on : {false, true}) {
+        if (entry == SwitchStored(on)) heard.push_back(on);
+      }
+    }
+    return heard;
+  }
+
+ private:
+  static int RadioButtonOf(PolicyChoice choice) {
+    switch (choice) {
+      case PolicyChoice::NotConfigured: return kRbNotConfigured;
+      case PolicyChoice::Enabled: return kRbEnabled;
+      case PolicyChoice::Disabled: return kRbDisabled;
+    }
+    return 0;
+  }
+
+  bool ready_ = false;
+};
+
+}  // namespace
+
+namespace contract {
+INSTANTIATE_TYPED_TEST_SUITE_P(TfQuarnet, QuarnetViewContract, RealQuarnetWindow);
+}  // namespace contract
+
+namespace {
+
+// ---- What only the window shows ---------------------------------------------------------
+
+// Until the timer's first tick a toggle by the user, a click or the space bar, flips the switch
+// on the screen and does nothing else; the tick ends that, and the next toggle stores.
+TEST(QuarnetStartupPhaseTest, UntilTheTimerTicksAToggleByTheUserFlipsOnlyTheSwitch) {
+  struct Case {
+    const char* name;
+    std::function<bool(InProcessQuarnet&)> toggle;  // false: the toggle could not be made
+  };
+  const Case cases[] = {
+      {.name = "a click",
+       .toggle =
+           [](InProcessQuarnet& quarnet) {
+             quarnet.ClickNow(kTgsQuarnet);
+             return true;
+           }},
+      {.name = "the space bar",
+       .toggle = [](InProcessQuarnet& quarnet) { return quarnet.PressSpaceNow(kTgsQuarnet); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InProcessQuarnet quarnet;
+    quarnet.registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
+    ASSERT_TRUE(quarnet.Open());
+
+    ASSERT_TRUE(c.toggle(quarnet));
+
+    EXPECT_TRUE(quarnet.SwitchOn());
+    EXPECT_TRUE(quarnet.registry.Journal().empty()) << "written during the start-up phase";
+    EXPECT_EQ(quarnet.Memo(), MemoWith({}));
+    EXPECT_EQ(quarnet.Recommendation(), kOffCaption);
+
+    ASSERT_TRUE(quarnet.EndStartupPhase()) << "the timer never ticked";
+    ASSERT_TRUE(c.toggle(quarnet));
+
+    EXPECT_FALSE(quarnet.SwitchOn());
+    EXPECT_EQ(quarnet.registry.Journal(), std::vector{SwitchStored(false)});
+    EXPECT_EQ(quarnet.Memo(), MemoWith({kSwitchStoredOffLine}));
+  }
+}
+
+class QuarnetInProcessTest : public testing::Test, protected InProcessQuarnet {};
 
 TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesOn) {
   registry.Plant(kSwitchKeyPath, kSwitchValueName, Dword(0));
   registry.FailWritesOf(kSwitchValueName);
-  Open();
+  ASSERT_TRUE(Open());
   ASSERT_TRUE(EndStartupPhase());
   auto box = driver::ReadAndDismissTheNextBox();
 
@@ -160,12 +237,12 @@ TEST_F(QuarnetInProcessTest, AFailedSwitchWriteShowsTheErrorBoxAndTheWindowGoesO
   EXPECT_EQ(seen->owner, Window());
   EXPECT_EQ(seen->caption, kApplicationTitle);
   EXPECT_EQ(seen->texts, std::vector{FailedWriteMessage(kSwitchValueName) + L"."});
+  EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(seen->errorIcon);
-  // The switch as the toggle left it; nothing logged or shown of the store.
+  EXPECT_TRUE(seen->closedByOk);
+  // The switch as the toggle left it, the log as it was: the box changed nothing.
   EXPECT_TRUE(SwitchOn());
-  EXPECT_EQ(SwitchHeld(), Dword(0));
   EXPECT_EQ(Memo(), MemoWith({}));
-  EXPECT_EQ(Recommendation(), kOffCaption);
 
   // It goes on: the next refresh sets the switch back to the stored 0, which stores 0.
   registry.AllowWritesOf(kSwitchValueName);
@@ -188,14 +265,16 @@ TEST_F(QuarnetInProcessTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
   registryFails = true;
   auto box = driver::ReadAndDismissTheNextBox();
 
-  Open();
+  ASSERT_TRUE(Open());
 
   std::optional<driver::SeenBox> seen = box.get();
   ASSERT_TRUE(seen) << "no box as the window was made";
   EXPECT_EQ(seen->owner, Window());
   EXPECT_EQ(seen->caption, kApplicationTitle);
   EXPECT_EQ(seen->texts, shown);
+  EXPECT_EQ(seen->buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(seen->errorIcon);
+  EXPECT_TRUE(seen->closedByOk);
   EXPECT_EQ(Memo(), MemoWith({}));
 
   box = driver::ReadAndDismissTheNextBox();
@@ -217,7 +296,7 @@ TEST_F(QuarnetInProcessTest, AnUnexpectedFailureIsShownAndTheWindowGoesOn) {
 // An edit control refuses typing past its default limit (30,000 characters under Wine, 32,767 on
 // Windows). The log takes it, and a new line goes in at its end, wherever the user typed.
 TEST_F(QuarnetInProcessTest, TheLogTakesTypingPastAnEditControlsDefaultLengthAndAddsLinesAtItsEnd) {
-  Open();
+  ASSERT_TRUE(Open());
   const HWND edit = Control(kMmMemo);
   std::wstring log;
   while (log.size() <= 30000) log += L"a line of the log\r\n";

@@ -1,25 +1,28 @@
 // Quarnet.exe started and driven through its window under Wine, on the real registry of the
 // prefix, where the session's user is the account Quarnet runs as (so it works on
-// HKEY_CURRENT_USER): what it shows of each setting at start
-// (and that the start writes nothing), the policy choices applied and the values left when it
-// closes, the keyboard alone, and the memo following the window's size. What the refresh and the handlers decide is proven by the
-// controller's native tests; the start-up phase, the switch's store and the error box by
-// quarnet_window_in_process_test.cpp.
+// HKEY_CURRENT_USER): the switch and the policy as the start shows them to users and
+// accessibility tools (and that the start writes nothing), the policy choices applied and the
+// values left when it closes, the keyboard alone, Escape, and the memo following the window's
+// size. What the refresh and the handlers decide is proven by the controller's native tests,
+// what the window does for them by the view's contract, and the start-up phase and the error
+// boxes by quarnet_window_in_process_test.cpp.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "accessibility.h"
-#include "driver.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
 #include "registry_sandbox.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {
@@ -29,7 +32,6 @@ using stored::Dword;
 using stored::NoKey;
 using stored::NoValue;
 using stored::StoredValue;
-using Lines = std::vector<std::wstring>;
 
 class QuarnetWindowTest : public testing::Test {
  protected:
@@ -44,12 +46,12 @@ class QuarnetWindowTest : public testing::Test {
     registry.Plant(kPolicyKeyPath, kPolicyValueName, policyHeld);
     program_.emplace(Program::Start(DistDir() + L"Quarnet.exe"));
     window_ = program_->MainWindow();
+    shown_ = std::chrono::steady_clock::now();
     return window_ != nullptr;
   }
 
   HWND Control(int id) const { return FindChildById(window_, id); }
   HWND Switch() const { return Control(kTgsQuarnet); }
-  std::wstring Recommendation() const { return Text(Control(kLbOsusume)); }
   std::wstring Memo() const { return Text(Control(kMmMemo)); }
   StoredValue SwitchHeld() const { return registry.Read(kSwitchKeyPath, kSwitchValueName); }
   StoredValue PolicyHeld() const { return registry.Read(kPolicyKeyPath, kPolicyValueName); }
@@ -65,12 +67,9 @@ class QuarnetWindowTest : public testing::Test {
     return checked;
   }
 
-  // The introduction followed by these lines, as the window adds them.
-  static std::wstring MemoWith(const Lines& lines) {
-    std::wstring memo = kIntroduction;
-    for (const std::wstring& line : lines) memo = AppendMemoLine(memo, line);
-    return memo;
-  }
+  // Whether the keyboard focus reaches the control: a key pressed has been handled only once
+  // it shows. False too once the window has gone.
+  [[nodiscard]] bool FocusReaches(int id) const { return WaitForFocus(Control(id)); }
 
   // Returns once Quarnet has handled everything posted to it so far: a selection posted to the
   // memo after those messages shows only once they are done.
@@ -83,48 +82,77 @@ class QuarnetWindowTest : public testing::Test {
         << "Quarnet does not handle its messages";
   }
 
+  // Quarnet's timer, started before its window shows, ends the start-up phase with its first
+  // tick 300 ms later, and a tick comes only once nothing else waits in the program's queue.
+  // Nothing outside the program shows the tick; the phase is over once 300 ms have passed since
+  // the window showed, Quarnet has handled what was posted to it after them, and it has been
+  // left alone for a while.
+  void WaitForTheStartupPhaseToEnd() {
+    std::this_thread::sleep_until(shown_ + kStartupPhase);
+    HandledSoFar();
+    std::this_thread::sleep_for(kIdle);
+  }
+
+  static constexpr std::chrono::milliseconds kStartupPhase{300};
+  static constexpr std::chrono::milliseconds kIdle{200};
+
   RegistrySandbox registry{kSwitchKeyPath, kPolicyKeyPath};
   std::optional<Program> program_;  // after the sandbox: the program ends before the keys go
   HWND window_ = nullptr;
 
  private:
+  std::chrono::steady_clock::time_point shown_;
   int mark_ = 0;
 };
 
 // ---- What the start shows --------------------------------------------------------------
 
-struct SwitchStart {
+struct StartCase {
   const char* name;
-  StoredValue held;
+  StoredValue switchHeld;
+  StoredValue policyHeld;
   bool on;
   bool enabled;
-  const wchar_t* recommendation;
-  Lines lines;
+  int checked;  // the radio button of the policy
 };
 
-const SwitchStart kSwitchStarts[] = {
-    {"not configured", NoKey(), false, false, kNotConfiguredCaption, {kNotConfiguredLine}},
-    {"off", Dword(0), false, true, kOffCaption, {}},
+const StartCase kStarts[] = {
+    {.name = "switch not configured, no policy",
+     .switchHeld = NoKey(),
+     .policyHeld = NoKey(),
+     .on = false,
+     .enabled = false,
+     .checked = kRbNotConfigured},
+    {.name = "switch off, policy disabled",
+     .switchHeld = Dword(0),
+     .policyHeld = Dword(0),
+     .on = false,
+     .enabled = true,
+     .checked = kRbDisabled},
     // Set on from code, which fires the switch's click event during the start-up phase: the 2
     // stays (a store would make it 1).
-    {"on", Dword(2), true, true, kOnCaption, {}},
+    {.name = "switch on, policy enabled",
+     .switchHeld = Dword(2),
+     .policyHeld = Dword(1),
+     .on = true,
+     .enabled = true,
+     .checked = kRbEnabled},
 };
 
-TEST_F(QuarnetWindowTest, TheSwitchShowsTheStoredValueToUsersAndAccessibilityTools) {
+TEST_F(QuarnetWindowTest, TheStartShowsBothSettingsToUsersAndAccessibilityToolsAndWritesNothing) {
   ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-  for (const SwitchStart& c : kSwitchStarts) {
+  for (const StartCase& c : kStarts) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(Start(c.held, NoKey()));
+    ASSERT_TRUE(Start(c.switchHeld, c.policyHeld));
 
     EXPECT_EQ(IsChecked(Switch()), c.on);
     EXPECT_EQ(Text(Switch()), c.on ? kToggleOnText : kToggleOffText);
     EXPECT_EQ(IsWindowEnabled(Switch()) != FALSE, c.enabled);
-    EXPECT_EQ(Recommendation(), c.recommendation) << ToUtf8(Recommendation());
-    EXPECT_EQ(Memo(), MemoWith(c.lines)) << ToUtf8(Memo());
-    EXPECT_EQ(SwitchHeld(), c.held) << "the start wrote";
+    EXPECT_EQ(CheckedChoice(), c.checked);
+    EXPECT_EQ(SwitchHeld(), c.switchHeld) << "the start wrote";
+    EXPECT_EQ(PolicyHeld(), c.policyHeld) << "the start wrote";
     if (c.enabled) {
-      EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Switch(); }))
-          << "the switch is the first tab stop";
+      EXPECT_TRUE(FocusReaches(kTgsQuarnet)) << "the switch is the first tab stop";
     }
 
     const AccessibleView seen = AskAccessibility(Switch());
@@ -137,28 +165,6 @@ TEST_F(QuarnetWindowTest, TheSwitchShowsTheStoredValueToUsersAndAccessibilityToo
   CoUninitialize();
 }
 
-struct PolicyStart {
-  const char* name;
-  StoredValue held;
-  int checked;
-};
-
-const PolicyStart kPolicyStarts[] = {
-    {"not configured", NoKey(), kRbNotConfigured},
-    {"disabled", Dword(0), kRbDisabled},
-    {"enabled", Dword(1), kRbEnabled},
-};
-
-TEST_F(QuarnetWindowTest, TheCheckedChoiceIsTheStoredPolicy) {
-  for (const PolicyStart& c : kPolicyStarts) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(Start(Dword(0), c.held));
-
-    EXPECT_EQ(CheckedChoice(), c.checked);
-    EXPECT_EQ(PolicyHeld(), c.held) << "the start wrote";
-  }
-}
-
 // ---- The policy button, and what the program leaves -----------------------------------
 
 TEST_F(QuarnetWindowTest, SetAppliesTheClickedChoiceAndTheLastOneStaysAfterTheClose) {
@@ -166,24 +172,19 @@ TEST_F(QuarnetWindowTest, SetAppliesTheClickedChoiceAndTheLastOneStaysAfterTheCl
     const char* name;
     int choice;
     StoredValue policy;
-    const wchar_t* line;
   };
   const Step steps[] = {
-      {"enabled, with the key made", kRbEnabled, Dword(1), kPolicyEnabledLine},
-      {"disabled", kRbDisabled, Dword(0), kPolicyDisabledLine},
-      {"not configured", kRbNotConfigured, NoValue(), kPolicyRemovedLine},
+      {"enabled, with the key made", kRbEnabled, Dword(1)},
+      {"disabled", kRbDisabled, Dword(0)},
+      {"not configured", kRbNotConfigured, NoValue()},
   };
   ASSERT_TRUE(Start(Dword(0), NoKey()));
-  Lines lines;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     Click(Control(step.choice));
     Click(Control(kBtSet));
     HandledSoFar();
 
-    lines.push_back(step.line);
-    EXPECT_EQ(Memo(), MemoWith(lines)) << ToUtf8(Memo());
-    EXPECT_EQ(CheckedChoice(), step.choice);
     EXPECT_EQ(PolicyHeld(), step.policy);
   }
 
@@ -199,27 +200,36 @@ TEST_F(QuarnetWindowTest, SetAppliesTheClickedChoiceAndTheLastOneStaysAfterTheCl
 
 TEST_F(QuarnetWindowTest, TheKeyboardAloneReachesEveryControlTogglesAndAppliesAChoice) {
   ASSERT_TRUE(Start(Dword(0), NoKey()));
-  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Switch(); }));
+  ASSERT_TRUE(FocusReaches(kTgsQuarnet));
 
   // Tab goes round the tab stops, out of the memo too, and reaches the policy group at its
   // checked choice without changing it.
   for (const int stop : {kRbNotConfigured, kBtSet, kMmMemo, kTgsQuarnet}) {
     ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
     // The program takes its time over the key (the i686 build under qemu most of all).
-    EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Control(stop); }, 3000))
-        << "control " << stop << ", reached " << GetDlgCtrlID(FocusedWindow(window_));
+    ASSERT_TRUE(FocusReaches(stop)) << "control " << stop << ", reached "
+                                    << GetDlgCtrlID(FocusedWindow(window_));
   }
   EXPECT_EQ(CheckedChoice(), kRbNotConfigured);
 
-  // Space flips the switch (whether that also stores depends on the start-up phase, which
-  // quarnet_window_in_process_test.cpp shows).
+  // Space on the switch once the start-up phase is over: the switch shows on, 1 is stored and
+  // the log gets its line (added after the store, so it is the one to wait for).
+  WaitForTheStartupPhaseToEnd();
   ASSERT_TRUE(PressKeys(window_, {L"Space"}));
-  EXPECT_TRUE(WaitUntil([&] { return IsChecked(Switch()); }));
+  const std::wstring switchedOn = AppendMemoLine(kIntroduction, kSwitchStoredOnLine);
+  EXPECT_TRUE(WaitUntil([&] { return Memo() == switchedOn; })) << ToUtf8(Memo());
+  EXPECT_EQ(SwitchHeld(), Dword(1));
+  EXPECT_TRUE(IsChecked(Switch()));
+  EXPECT_EQ(Text(Switch()), kToggleOnText);
 
   // An arrow key moves the choice; the button's access key applies it.
-  ASSERT_TRUE(PressKeys(window_, {L"Tab", L"Down", L"Alt+S"}));
-  EXPECT_TRUE(WaitUntil([&] { return PolicyHeld() == Dword(1); }));
+  ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
+  ASSERT_TRUE(FocusReaches(kRbNotConfigured));
+  ASSERT_TRUE(PressKeys(window_, {L"Down"}));
+  ASSERT_TRUE(FocusReaches(kRbEnabled));
   EXPECT_EQ(CheckedChoice(), kRbEnabled);
+  ASSERT_TRUE(PressKeys(window_, {L"Alt+S"}));
+  EXPECT_TRUE(WaitUntil([&] { return PolicyHeld() == Dword(1); })) << "not applied";
 }
 
 // The window has no cancel command: Escape leaves it open with its log and settings as they
@@ -228,19 +238,15 @@ TEST_F(QuarnetWindowTest, TheKeyboardAloneReachesEveryControlTogglesAndAppliesAC
 // before it has been handled.
 TEST_F(QuarnetWindowTest, EscapeLeavesTheWindowOpenWithItsLog) {
   ASSERT_TRUE(Start(Dword(0), NoKey()));
-  ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(window_) == Switch(); }));
+  ASSERT_TRUE(FocusReaches(kTgsQuarnet));
   const std::wstring memo = Memo();
-  const auto focusReaches = [&](int id) {
-    const HWND control = Control(id);  // none once the window has gone
-    return control && WaitUntil([&] { return FocusedWindow(window_) == control; });
-  };
 
   ASSERT_TRUE(PressKeys(window_, {L"Shift+Tab"}));
-  ASSERT_TRUE(focusReaches(kMmMemo));
+  ASSERT_TRUE(FocusReaches(kMmMemo));
   ASSERT_TRUE(PressKeys(window_, {L"Esc", L"Tab"}));
-  EXPECT_TRUE(focusReaches(kTgsQuarnet)) << "Escape in the log closed the window";
+  EXPECT_TRUE(FocusReaches(kTgsQuarnet)) << "Escape in the log closed the window";
   ASSERT_TRUE(PressKeys(window_, {L"Esc", L"Tab"}));
-  EXPECT_TRUE(focusReaches(kRbNotConfigured)) << "Escape on the switch closed the window";
+  EXPECT_TRUE(FocusReaches(kRbNotConfigured)) << "Escape on the switch closed the window";
 
   EXPECT_TRUE(program_->Running());
   EXPECT_EQ(Memo(), memo) << ToUtf8(Memo());

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "common/win/handles.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {
@@ -148,16 +149,37 @@ TEST_F(ToggleSwitchTest, StateSetFromCodeShowsInCaptionAndNotifiesNobody) {
   }
 }
 
-TEST_F(ToggleSwitchTest, ClickInsideTogglesTakesFocusAndNotifiesOnce) {
-  ClickCentre();
-  ExpectState(true);
-  EXPECT_EQ(ClicksHeard(), 1);
-  EXPECT_EQ(GetFocus(), toggle);
+// A click inside, which takes the focus, and the space bar while the switch has it: each press
+// flips the state and notifies the parent once, of a click.
+TEST_F(ToggleSwitchTest, AClickInsideAndTheSpaceBarEachToggleAndNotifyOnce) {
+  struct Input {
+    const char* name;
+    HWND focusedBefore;
+    std::function<void()> press;
+  };
+  const Input inputs[] = {
+      {.name = "a click inside",
+       .focusedBefore = GetParent(toggle),
+       .press = [this] { ClickCentre(); }},
+      {.name = "the space bar", .focusedBefore = toggle, .press = [this] { PressSpace(); }},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    SetFocus(input.focusedBefore);
+    Pump();
+    ASSERT_EQ(GetFocus(), input.focusedBefore);
+    heard.clear();
 
-  ClickCentre();
-  ExpectState(false);
-  EXPECT_EQ(ClicksHeard(), 2);
-  EXPECT_EQ(heard.size(), 2u) << "the parent heard more than the clicks";
+    input.press();
+    ExpectState(true);
+    EXPECT_EQ(ClicksHeard(), 1);
+    EXPECT_EQ(GetFocus(), toggle);
+
+    input.press();
+    ExpectState(false);
+    EXPECT_EQ(ClicksHeard(), 2);
+    EXPECT_EQ(heard.size(), 2u) << "the parent heard more than the clicks";
+  }
 }
 
 TEST_F(ToggleSwitchTest, ReleaseOutsideCancelsTheClick) {
@@ -168,19 +190,6 @@ TEST_F(ToggleSwitchTest, ReleaseOutsideCancelsTheClick) {
 
   ExpectState(false);
   EXPECT_EQ(ClicksHeard(), 0);
-}
-
-TEST_F(ToggleSwitchTest, SpaceTogglesWhileFocused) {
-  SetFocus(toggle);
-  Pump();
-
-  PressSpace();
-  ExpectState(true);
-  EXPECT_EQ(ClicksHeard(), 1);
-
-  PressSpace();
-  ExpectState(false);
-  EXPECT_EQ(ClicksHeard(), 2);
 }
 
 TEST_F(ToggleSwitchTest, DisabledSwitchTakesNoInput) {

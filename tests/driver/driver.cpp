@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 #include <tlhelp32.h>
 
@@ -485,6 +485,7 @@ bool MakeForeground(HWND top) {
 bool PressKeys(HWND top, std::initializer_list<Key> keys) {
   if (!MakeForeground(top)) return false;
   for (const Key& key : keys) {
+    if (GetForegroundWindow() != top) return false;
     std::vector<INPUT> inputs;
     if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, false));
     if (key.alt) inputs.push_back(KeyInput(VK_MENU, false));
@@ -494,7 +495,7 @@ bool PressKeys(HWND top, std::initializer_list<Key> keys) {
     if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, true));
     if (key.alt) inputs.push_back(KeyInput(VK_MENU, true));
     if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, true));
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) return false;
     // Let the program take the keys before the next ones (it may open a box or move the focus).
     Sleep(60);
   }
@@ -507,6 +508,10 @@ HWND FocusedWindow(HWND top) {
   DWORD thread = GetWindowThreadProcessId(top, nullptr);
   if (!GetGUIThreadInfo(thread, &info)) return nullptr;
   return info.hwndFocus;
+}
+
+bool WaitForFocus(HWND control, DWORD timeoutMs) {
+  return control && WaitUntil([control] { return FocusedWindow(control) == control; }, timeoutMs);
 }
 
 namespace {
@@ -596,12 +601,17 @@ std::future<std::optional<SeenBox>> ReadAndDismissTheNextBox(DWORD timeoutMs) {
   return std::async(std::launch::async, [timeoutMs]() -> std::optional<SeenBox> {
     const HWND box = WaitForDialog(GetCurrentProcessId(), nullptr, timeoutMs);
     if (box == nullptr) return std::nullopt;
-    SeenBox seen{GetWindow(box, GW_OWNER), Text(box), DialogTexts(box)};
+    SeenBox seen;
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.caption = Text(box);
+    seen.texts = DialogTexts(box);
     const HICON errorIcon = LoadIconW(nullptr, IDI_ERROR);
     for (const HWND child : Children(box)) {
+      if (ClassName(child) == L"Button" && IsWindowVisible(child)) seen.buttons.push_back(GetDlgCtrlID(child));
       seen.errorIcon |= SendMessageW(child, STM_GETICON, 0, 0) == reinterpret_cast<LRESULT>(errorIcon);
     }
-    if (!DismissDialog(box, IDOK)) PostMessageW(box, WM_CLOSE, 0, 0);
+    seen.closedByOk = DismissDialog(box, IDOK);
+    if (!seen.closedByOk) PostMessageW(box, WM_CLOSE, 0, 0);
     return seen;
   });
 }

@@ -177,11 +177,16 @@ struct Key {
 };
 
 // Brings `top` to the foreground and types the keys with SendInput, one after the other, each
-// followed by a short pause for the program to handle it. False when `top` could not be made the
-// foreground window.
-bool PressKeys(HWND top, std::initializer_list<Key> keys);
+// followed by a short pause for the program to handle it. True when every key went in while `top`
+// was the foreground window; false, with the rest of the keys not typed, when `top` could not be
+// made the foreground window or was no longer it before a key (keys typed then would go to
+// another window, and the test would only see the effect missing).
+[[nodiscard]] bool PressKeys(HWND top, std::initializer_list<Key> keys);
 // The window that has the keyboard focus in the GUI thread of `top` (GetGUIThreadInfo).
 HWND FocusedWindow(HWND top);
+// The control has the keyboard focus in its window's thread, now or within the timeout (a program
+// takes its time over a key). False for a null control: a window that has gone has no controls.
+[[nodiscard]] bool WaitForFocus(HWND control, DWORD timeoutMs = kDefaultTimeout);
 
 // While it lives, this thread's windows of class `className` are not made, as when the system
 // runs short of resources: CreateWindowExW refuses them with the error `error`. With a
@@ -222,17 +227,20 @@ std::wstring AllTexts(HWND dlg);
 // dialog without a Cancel button presses Esc instead, so a test can check that Esc closes it.
 bool DismissDialog(HWND dlg, int id, DWORD timeoutMs = kDefaultTimeout);
 
-// What a user sees of a message box: its owner, caption, texts and whether it shows the
-// system's error icon.
+// What a user sees of a message box: its owner, caption, texts, buttons and whether it shows the
+// system's error icon; and whether its OK button closed it.
 struct SeenBox {
   HWND owner = nullptr;
   std::wstring caption;
   std::vector<std::wstring> texts;
+  std::vector<int> buttons;  // the IDs of the visible buttons, in Z order
   bool errorIcon = false;
+  bool closedByOk = false;
 };
 // For a box that this process's window thread is about to show: waits on another thread for it,
-// notes what it shows and presses its OK button (or, failing that, closes it, so that the window
-// thread never stays blocked). Empty when no box shows within the timeout.
+// notes what it shows and presses its OK button. Where OK does not close it, closedByOk says so
+// and the box is closed all the same, so that the window thread does not stay blocked. Empty when
+// no box shows within the timeout.
 std::future<std::optional<SeenBox>> ReadAndDismissTheNextBox(DWORD timeoutMs = kDefaultTimeout);
 
 // Saves what the screen shows of the window (caption and frame included) as a 24-bit .bmp.
