@@ -135,7 +135,7 @@ TEST(ChooserTexts, CaptionOfEveryControl) {
     {kLbOrz, L"事前設定が必要です"},
   };
   std::map<int, std::wstring> captions;
-  for (const common::ControlSpec& control : ChooserControls()) captions[control.id] = control.caption;
+  for (const common::ControlRow& control : ChooserControls()) captions[control.id] = control.caption;
   EXPECT_EQ(captions, expected);
 }
 

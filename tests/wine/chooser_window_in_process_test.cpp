@@ -198,7 +198,7 @@ TEST_F(ChooserInProcessTest, EachControlCarriesItsOwnHint) {
   std::map<int, std::wstring> hints;
   for (const Hint& hint : ChooserHints()) hints[hint.controlId] = hint.text;
 
-  for (const common::ControlSpec& control : ChooserControls()) {
+  for (const common::ControlRow& control : ChooserControls()) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.hwnd = chooser_.Handle();

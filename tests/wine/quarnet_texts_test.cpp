@@ -18,8 +18,8 @@ namespace {
 
 // The design caption of a control of the layout table; empty when the table has no such id.
 std::wstring CaptionOf(int id) {
-  for (const common::ControlSpec& spec : QuarnetControls()) {
-    if (spec.id == id) return spec.caption;
+  for (const common::ControlRow& row : QuarnetControls()) {
+    if (row.id == id) return row.caption;
   }
   return {};
 }

@@ -263,7 +263,7 @@ TEST_F(QuarnetWindowTest, OnlyTheMemoFollowsTheWindowSize) {
   constexpr int kTaller = 70;
   ASSERT_TRUE(Start(Dword(0), NoKey()));
   std::vector<HWND> controls{Switch()};
-  for (const common::ControlSpec& spec : QuarnetControls()) controls.push_back(Control(spec.id));
+  for (const common::ControlRow& row : QuarnetControls()) controls.push_back(Control(row.id));
   std::vector<RECT> before;
   for (const HWND control : controls) before.push_back(RectInParent(control));
   const SIZE client = ClientSize(window_);
