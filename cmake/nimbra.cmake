@@ -15,19 +15,20 @@ endif()
 # size and across the libraries at link time, the same way for i686 and x86_64, so that the
 # x86_64 programs the tests run are built as the shipped ones are. CMake archives the libraries
 # with the compiler's gcc-ar, which keeps their link-time code usable.
-# The i686 build is the release, and the one build that never runs here: in it every warning
-# is an error, a cast between incompatible function types included.
+# In both Windows builds every warning is an error, a cast between incompatible function types
+# included, so that none waits for the i686 build: the release, and the one build that never
+# runs here.
 function(nimbra_product_code target)
   target_compile_options(${target} PRIVATE ${NIMBRA_WARNINGS})
   if(WIN32)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Os>)
+    target_compile_options(${target} PRIVATE -Werror -Wcast-function-type
+                                             $<$<CONFIG:Release,MinSizeRel>:-Os>)
     set_target_properties(${target} PROPERTIES
       INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
       INTERPROCEDURAL_OPTIMIZATION_MINSIZEREL ON)
   endif()
   if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-    target_compile_options(${target} PRIVATE -Werror -Wcast-function-type
-                                             $<$<CONFIG:Release,MinSizeRel>:-ffat-lto-objects>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-ffat-lto-objects>)
   endif()
   set_target_properties(${target} PROPERTIES NIMBRA_PRODUCT_CODE ON)
 endfunction()
@@ -40,12 +41,43 @@ if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:NIMBRA_PRODUCT_CODE>>>:-fno-lto>)
 endif()
 
-# A static library of every .cpp in one folder.
+# What a target can include is what it links. A library shows the headers of its own folder, by
+# the paths the sources write ("chooser/logic/x.h"), through an include folder of its own in the
+# build tree that holds a link to that one source folder (build/include/chooser_logic/chooser/
+# logic); the source tree itself is never an include folder. So a logic library, which links no
+# win library, cannot include a win header, in a Windows build too (tests/layers checks it).
+# nimbra_include_root(target PUBLIC|PRIVATE folder...) gives `target` such an include folder,
+# with links to the given folders, named from the source root.
+function(nimbra_include_root target scope)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC RESULT failure)
+    if(failure)
+      message(FATAL_ERROR "Cannot link ${root}/${folder} to ${CMAKE_SOURCE_DIR}/${folder} (${failure}). "
+                          "On Windows a user may make symbolic links once Developer Mode is on.")
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# A static library of the listed sources of `folder`, a folder of the calling one, that shows
+# that folder's headers to what links it.
 function(nimbra_folder_library name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(TRANSFORM ARGN PREPEND ${folder}/ OUTPUT_VARIABLE sources)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+  nimbra_include_root(${name} PUBLIC ${path})
   nimbra_product_code(${name})
+endfunction()
+
+# Where the resources of the program of `folder` ("chooser") find its icon (in that folder) and
+# its configured manifest (in its build folder), for the resource compiler alone.
+function(nimbra_resource_folders target folder)
+  target_include_directories(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/${folder}>
+    $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/${folder}>)
 endfunction()
 
 # A Windows GUI program that is delivered in dist/.
@@ -55,6 +87,8 @@ function(nimbra_program name)
   nimbra_product_code(${name})
   target_link_options(${name} PRIVATE -municode)
   target_link_libraries(${name} PRIVATE ${P_LIBS} common_program)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  nimbra_resource_folders(${name} ${folder})
   if(NIMBRA_DIST_DIR)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${NIMBRA_DIST_DIR})
   endif()

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
 #include "imeswitch/win/quarnet_layout.h"
+#include "tests/driver/driver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ namespace plain {
 namespace {
 
 using common::ControlKind;
-using common::ControlSpec;
+using common::ControlRow;
 using common::LabelSizing;
 
 // The same classes and styles as the product's windows give each kind of control.
@@ -20,10 +20,10 @@ const wchar_t* ClassOf(ControlKind kind) {
   }
 }
 
-DWORD StyleOf(const ControlSpec& spec) {
-  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.extraStyle | (spec.visible ? WS_VISIBLE : 0);
-  switch (spec.kind) {
-    case ControlKind::Label: return style | SS_LEFT | SS_NOPREFIX | WS_GROUP | (spec.clickable ? SS_NOTIFY : 0);
+DWORD StyleOf(const ControlRow& row) {
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | row.extraStyle | (row.visible ? WS_VISIBLE : 0);
+  switch (row.kind) {
+    case ControlKind::Label: return style | SS_LEFT | SS_NOPREFIX | WS_GROUP | (row.clickable ? SS_NOTIFY : 0);
     case ControlKind::RadioButton: return style | BS_AUTORADIOBUTTON | WS_TABSTOP;
     case ControlKind::ManualRadioButton: return style | BS_RADIOBUTTON | WS_TABSTOP;
     case ControlKind::PushButton: return style | BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP;
@@ -60,37 +60,37 @@ HWND CreateTopLevel(const WindowDesign& design) {
                          nullptr, windowClass.hInstance, nullptr);
 }
 
-// The table row of the group box that holds `spec`, or null for a control on the window.
-const ControlSpec* BoxOf(const WindowDesign& design, const ControlSpec& spec) {
-  for (const ControlSpec& candidate : design.controls) {
-    if (spec.parentId != 0 && candidate.id == spec.parentId) return &candidate;
+// The table row of the group box that holds `row`, or null for a control on the window.
+const ControlRow* BoxOf(const WindowDesign& design, const ControlRow& row) {
+  for (const ControlRow& candidate : design.controls) {
+    if (row.parentId != 0 && candidate.id == row.parentId) return &candidate;
   }
   return nullptr;
 }
 
-HWND CreateControl(HWND window, const WindowDesign& design, const ControlSpec& spec, HFONT font) {
-  const ControlSpec* box = BoxOf(design, spec);
-  const int left = spec.left + (box ? box->left : 0);
-  const int top = spec.top + (box ? box->top : 0);
+HWND CreateControl(HWND window, const WindowDesign& design, const ControlRow& row, HFONT font) {
+  const ControlRow* box = BoxOf(design, row);
+  const int left = row.left + (box ? box->left : 0);
+  const int top = row.top + (box ? box->top : 0);
   const int dpi = design.designDpi;
-  HWND control = CreateWindowExW(spec.kind == ControlKind::Memo ? WS_EX_CLIENTEDGE : 0, ClassOf(spec.kind),
-                                 spec.caption, StyleOf(spec), Pixels(left, dpi), Pixels(top, dpi),
-                                 Pixels(spec.width, dpi), Pixels(spec.height, dpi), window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)),
+  HWND control = CreateWindowExW(row.kind == ControlKind::Memo ? WS_EX_CLIENTEDGE : 0, ClassOf(row.kind),
+                                 row.caption, StyleOf(row), Pixels(left, dpi), Pixels(top, dpi),
+                                 Pixels(row.width, dpi), Pixels(row.height, dpi), window,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
                                  GetModuleHandleW(nullptr), nullptr);
   if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return control;
 }
 
 // An auto-sized label takes the size of its text, measured in `dc` with the label's font.
-void FitLabel(HWND label, HDC dc, HFONT font, const ControlSpec& spec, int designDpi) {
-  if (spec.sizing == LabelSizing::Fixed) return;
-  const int wrapWidth = spec.sizing == LabelSizing::WrapToWidth ? Pixels(spec.width, designDpi) : 0;
+void FitLabel(HWND label, HDC dc, HFONT font, const ControlRow& row, int designDpi) {
+  if (row.sizing == LabelSizing::Fixed) return;
+  const int wrapWidth = row.sizing == LabelSizing::WrapToWidth ? Pixels(row.width, designDpi) : 0;
   const common::ScopedSelection selection(dc, font);
   RECT bounds{0, 0, wrapWidth, 0};
-  const wchar_t* text = spec.caption[0] ? spec.caption : L" ";
+  const wchar_t* text = row.caption[0] ? row.caption : L" ";
   DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wrapWidth ? DT_WORDBREAK : 0));
-  const int width = wrapWidth ? wrapWidth : spec.caption[0] ? bounds.right : 0;
+  const int width = wrapWidth ? wrapWidth : row.caption[0] ? bounds.right : 0;
   SetWindowPos(label, nullptr, 0, 0, width, bounds.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -98,11 +98,11 @@ void FitLabel(HWND label, HDC dc, HFONT font, const ControlSpec& spec, int desig
 // when a control cannot be made.
 bool CreateControls(HWND window, const WindowDesign& design, Fonts& fonts) {
   const common::ScopedWindowDc dc(window);
-  for (const ControlSpec& spec : design.controls) {
-    HFONT font = fonts.Get(spec.font.height ? spec.font.height : design.windowFontHeight, spec.font.underline);
-    HWND control = CreateControl(window, design, spec, font);
+  for (const ControlRow& row : design.controls) {
+    HFONT font = fonts.Get(row.font.height ? row.font.height : design.windowFontHeight, row.font.underline);
+    HWND control = CreateControl(window, design, row, font);
     if (!control) return false;
-    if (spec.kind == ControlKind::Label) FitLabel(control, dc.get(), font, spec, design.designDpi);
+    if (row.kind == ControlKind::Label) FitLabel(control, dc.get(), font, row, design.designDpi);
   }
   return true;
 }
@@ -152,8 +152,8 @@ HWND CreatePlainWindow(const WindowDesign& design, Fonts& fonts) {
     DestroyWindow(window);
     return nullptr;
   }
-  for (const ControlSpec& spec : design.controls) {
-    if (spec.parentId != 0) ClipToBox(GetDlgItem(window, spec.id), GetDlgItem(window, spec.parentId));
+  for (const ControlRow& row : design.controls) {
+    if (row.parentId != 0) ClipToBox(GetDlgItem(window, row.id), GetDlgItem(window, row.parentId));
   }
   return window;
 }

@@ -44,7 +44,7 @@ struct WindowDesign {
   SIZE clientSize;  // design pixels
   int designDpi;
   int windowFontHeight;  // design pixels; the font of controls whose table row names none
-  std::span<const common::ControlSpec> controls;
+  std::span<const common::ControlRow> controls;
 };
 
 // The window, hidden, with every control of the table: labels sized to their measured text,

@@ -4,7 +4,7 @@
 //   snap PROGRAM.exe WINDOW-CLASS OUT.bmp
 #include <cstdio>
 
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 4) {

@@ -31,9 +31,9 @@ HWND NextInRing(const common::ControlLayout& controls, std::span<const int> ring
   return nullptr;
 }
 
-const common::ControlSpec* FirstRadioIn(int groupBoxId) {
-  for (const common::ControlSpec& spec : ChooserControls()) {
-    if (spec.parentId == groupBoxId && IsRadio(spec.id)) return &spec;
+const common::ControlRow* FirstRadioIn(int groupBoxId) {
+  for (const common::ControlRow& row : ChooserControls()) {
+    if (row.parentId == groupBoxId && IsRadio(row.id)) return &row;
   }
   return nullptr;
 }
@@ -67,7 +67,7 @@ HWND ArrowTarget(const common::ControlLayout& controls, HWND focused, bool forwa
 
 HWND TabTargetFromGroupBox(HWND window, const common::ControlLayout& controls, HWND focused,
                            bool backward) noexcept {
-  const common::ControlSpec* first = FirstRadioIn(GetDlgCtrlID(focused));
+  const common::ControlRow* first = FirstRadioIn(GetDlgCtrlID(focused));
   if (!first) return nullptr;
   HWND anchor = controls[first->id];
   if (backward) return GetNextDlgTabItem(window, anchor, TRUE);

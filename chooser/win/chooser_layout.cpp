@@ -6,16 +6,16 @@ namespace chooser {
 namespace {
 
 using common::ControlKind;
-using common::ControlSpec;
-using common::FontSpec;
+using common::ControlRow;
+using common::FontStyle;
 
 constexpr auto kRadio = ControlKind::ManualRadioButton;  // checked by the window itself
 constexpr auto kButton = ControlKind::PushButton;
 constexpr auto kLabel = ControlKind::Label;
 constexpr auto kGroup = ControlKind::GroupBox;
 
-constexpr FontSpec kRadioFont{13};
-constexpr FontSpec kButtonFont{13};
+constexpr FontStyle kRadioFont{.height = 13};
+constexpr FontStyle kButtonFont{.height = 13};
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
@@ -23,48 +23,95 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 // to it. The labels come first so that their text stays readable where a radio button's
 // rectangle reaches under it; then the focusable controls in tab order; the group boxes lie
 // beneath.
-constexpr ControlSpec kControls[] = {
-    {kLbPrompt, kLabel, 0, 18, 18, 350, 16, kInitialPrompt, {13}},
-    {kLbCurrentSetting, kLabel, 0, 8, 352, 107, 14, L"利用する設定ファイル：", {12}},
-    {kLbFileName, kLabel, 0, 148, 352, 4, 16, L"", {13}},
-    {kLabel2, kLabel, 0, 392, 20, 200, 13, L"ポインターを近づけると説明が表示されます"},
-    {kLabel7, kLabel, kGbOyayubi, 33, 66, 78, 13, L"特殊な方式です"},
-    {kLabel1, kLabel, kGbIME, 26, 40, 138, 13, L"MS-IME、ATOK、Japanistなど"},
-    {kLabel3, kLabel, kGbRomaji, 87, 42, 63, 13, L"共用しやすい"},
-    {kLabel4, kLabel, kGbRomaji, 94, 67, 70, 13, L"直接的な処理"},
-    {kLabel8, kLabel, kGroupBox1, 16, 69, 164, 18, L"または富士通Ｆ型キーボード", {15, false, kBlack}, true, true},
-    {kLabel5, kLabel, kGroupBox1, 28, 93, 142, 64,
-     L"右手を１列ずらす場合、\r\n別の設定が必要です\r\n説明を表示するには\r\nここをクリックしてください",
-     {13, true, kBlue}, true, true},
-    {kLabel6, kLabel, kGroupBox4, 29, 68, 125, 13, L"「。」「、」で確定させる方式"},
-    {kLbOrz, kLabel, kGroupBox3, 28, 73, 102, 13, L"事前設定が必要です", {11, true, kBlue}, false, true},
+constexpr ControlRow kControls[] = {
+    {.id = kLbPrompt, .kind = kLabel, .left = 18, .top = 18, .width = 350, .height = 16,
+     .caption = kInitialPrompt, .font = {.height = 13}},
+    {.id = kLbCurrentSetting, .kind = kLabel, .left = 8, .top = 352, .width = 107, .height = 14,
+     .caption = L"利用する設定ファイル：", .font = {.height = 12}},
+    {.id = kLbFileName, .kind = kLabel, .left = 148, .top = 352, .width = 4, .height = 16,
+     .font = {.height = 13}},
+    {.id = kLabel2, .kind = kLabel, .left = 392, .top = 20, .width = 200, .height = 13,
+     .caption = L"ポインターを近づけると説明が表示されます"},
+    {.id = kLabel7, .kind = kLabel, .parentId = kGbOyayubi,
+     .left = 33, .top = 66, .width = 78, .height = 13, .caption = L"特殊な方式です"},
+    {.id = kLabel1, .kind = kLabel, .parentId = kGbIME,
+     .left = 26, .top = 40, .width = 138, .height = 13, .caption = L"MS-IME、ATOK、Japanistなど"},
+    {.id = kLabel3, .kind = kLabel, .parentId = kGbRomaji,
+     .left = 87, .top = 42, .width = 63, .height = 13, .caption = L"共用しやすい"},
+    {.id = kLabel4, .kind = kLabel, .parentId = kGbRomaji,
+     .left = 94, .top = 67, .width = 70, .height = 13, .caption = L"直接的な処理"},
+    {.id = kLabel8, .kind = kLabel, .parentId = kGroupBox1,
+     .left = 16, .top = 69, .width = 164, .height = 18, .caption = L"または富士通Ｆ型キーボード",
+     .font = {.height = 15, .color = kBlack}, .clickable = true},
+    {.id = kLabel5, .kind = kLabel, .parentId = kGroupBox1,
+     .left = 28, .top = 93, .width = 142, .height = 64,
+     .caption = L"右手を１列ずらす場合、\r\n別の設定が必要です\r\n説明を表示するには\r\nここをクリックしてください",
+     .font = {.height = 13, .underline = true, .color = kBlue}, .clickable = true},
+    {.id = kLabel6, .kind = kLabel, .parentId = kGroupBox4,
+     .left = 29, .top = 68, .width = 125, .height = 13, .caption = L"「。」「、」で確定させる方式"},
+    {.id = kLbOrz, .kind = kLabel, .parentId = kGroupBox3,
+     .left = 28, .top = 73, .width = 102, .height = 13, .caption = L"事前設定が必要です",
+     .font = {.height = 11, .underline = true, .color = kBlue}, .visible = false, .clickable = true},
 
-    {kRbOpt1_1, kRadio, kGbOyayubi, 18, 21, 155, 17, L"通常の親指シフト", kRadioFont},
-    {kRbOpt1_2, kRadio, kGbOyayubi, 18, 45, 165, 22, L"NICOLA拗音拡張", kRadioFont},
-    {kBtStart, kButton, 0, 415, 227, 177, 58, L"反映/Nimbra起動(&S)", kButtonFont},
-    {kBtEnd, kButton, 0, 415, 308, 177, 37, L"終了(&E)", kButtonFont},
-    {kRbOpt2_1, kRadio, kGbIME, 18, 21, 155, 17, L"Google以外", kRadioFont},
-    {kRbOpt2_2, kRadio, kGbIME, 18, 69, 165, 17, L"Google日本語入力", kRadioFont},
-    {kRbOpt3_1, kRadio, kGbRomaji, 18, 21, 155, 17, L"ローマ字入力", kRadioFont},
-    {kRbOpt3_2, kRadio, kGbRomaji, 18, 58, 165, 17, L"かな入力", kRadioFont},
-    {kRbOpt4_1, kRadio, kGroupBox1, 18, 21, 162, 17, L"普通の「JISキーボード」", kRadioFont},
-    {kRbOpt4_2, kRadio, kGroupBox1, 18, 46, 165, 17, L"右手を１列ずらす(orz)", kRadioFont},
-    {kRbOpt5_1, kRadio, kGroupBox2, 18, 21, 155, 17, L"スペース／変換", kRadioFont},
-    {kRbOpt5_2, kRadio, kGroupBox2, 18, 44, 165, 17, L"無変換／変換", kRadioFont},
-    {kRbOpt5_3, kRadio, kGroupBox2, 18, 67, 165, 17, L"無変換／スペース", kRadioFont},
-    {kRbOpt6_1, kRadio, kGroupBox3, 18, 21, 155, 17, L"通常の右手位置", kRadioFont, false},
-    {kRbOpt6_2, kRadio, kGroupBox3, 18, 50, 165, 17, L"一列右にずらす(orz)", kRadioFont, false},
-    {kRbOpt7_1, kRadio, kGroupBox4, 18, 21, 155, 17, L"通常の句読点設定", kRadioFont},
-    {kRbOpt7_2, kRadio, kGroupBox4, 18, 50, 165, 17, L"句読点で確定", kRadioFont},
-    {kButton1, kButton, 0, 436, 160, 156, 38, L"推奨&MS-IME設定", kButtonFont},
+    {.id = kRbOpt1_1, .kind = kRadio, .parentId = kGbOyayubi,
+     .left = 18, .top = 21, .width = 155, .height = 17, .caption = L"通常の親指シフト",
+     .font = kRadioFont},
+    {.id = kRbOpt1_2, .kind = kRadio, .parentId = kGbOyayubi,
+     .left = 18, .top = 45, .width = 165, .height = 22, .caption = L"NICOLA拗音拡張", .font = kRadioFont},
+    {.id = kBtStart, .kind = kButton, .left = 415, .top = 227, .width = 177, .height = 58,
+     .caption = L"反映/Nimbra起動(&S)", .font = kButtonFont},
+    {.id = kBtEnd, .kind = kButton, .left = 415, .top = 308, .width = 177, .height = 37,
+     .caption = L"終了(&E)", .font = kButtonFont},
+    {.id = kRbOpt2_1, .kind = kRadio, .parentId = kGbIME,
+     .left = 18, .top = 21, .width = 155, .height = 17, .caption = L"Google以外", .font = kRadioFont},
+    {.id = kRbOpt2_2, .kind = kRadio, .parentId = kGbIME,
+     .left = 18, .top = 69, .width = 165, .height = 17, .caption = L"Google日本語入力",
+     .font = kRadioFont},
+    {.id = kRbOpt3_1, .kind = kRadio, .parentId = kGbRomaji,
+     .left = 18, .top = 21, .width = 155, .height = 17, .caption = L"ローマ字入力", .font = kRadioFont},
+    {.id = kRbOpt3_2, .kind = kRadio, .parentId = kGbRomaji,
+     .left = 18, .top = 58, .width = 165, .height = 17, .caption = L"かな入力", .font = kRadioFont},
+    {.id = kRbOpt4_1, .kind = kRadio, .parentId = kGroupBox1,
+     .left = 18, .top = 21, .width = 162, .height = 17, .caption = L"普通の「JISキーボード」",
+     .font = kRadioFont},
+    {.id = kRbOpt4_2, .kind = kRadio, .parentId = kGroupBox1,
+     .left = 18, .top = 46, .width = 165, .height = 17, .caption = L"右手を１列ずらす(orz)",
+     .font = kRadioFont},
+    {.id = kRbOpt5_1, .kind = kRadio, .parentId = kGroupBox2,
+     .left = 18, .top = 21, .width = 155, .height = 17, .caption = L"スペース／変換", .font = kRadioFont},
+    {.id = kRbOpt5_2, .kind = kRadio, .parentId = kGroupBox2,
+     .left = 18, .top = 44, .width = 165, .height = 17, .caption = L"無変換／変換", .font = kRadioFont},
+    {.id = kRbOpt5_3, .kind = kRadio, .parentId = kGroupBox2,
+     .left = 18, .top = 67, .width = 165, .height = 17, .caption = L"無変換／スペース",
+     .font = kRadioFont},
+    {.id = kRbOpt6_1, .kind = kRadio, .parentId = kGroupBox3,
+     .left = 18, .top = 21, .width = 155, .height = 17, .caption = L"通常の右手位置", .font = kRadioFont,
+     .visible = false},
+    {.id = kRbOpt6_2, .kind = kRadio, .parentId = kGroupBox3,
+     .left = 18, .top = 50, .width = 165, .height = 17, .caption = L"一列右にずらす(orz)",
+     .font = kRadioFont, .visible = false},
+    {.id = kRbOpt7_1, .kind = kRadio, .parentId = kGroupBox4,
+     .left = 18, .top = 21, .width = 155, .height = 17, .caption = L"通常の句読点設定",
+     .font = kRadioFont},
+    {.id = kRbOpt7_2, .kind = kRadio, .parentId = kGroupBox4,
+     .left = 18, .top = 50, .width = 165, .height = 17, .caption = L"句読点で確定", .font = kRadioFont},
+    {.id = kButton1, .kind = kButton, .left = 436, .top = 160, .width = 156, .height = 38,
+     .caption = L"推奨&MS-IME設定", .font = kButtonFont},
 
-    {kGbOyayubi, kGroup, 0, 8, 48, 197, 89, L"親指シフト"},
-    {kGbIME, kGroup, 0, 8, 143, 197, 98, L"IME（かな漢字変換システム）"},
-    {kGbRomaji, kGroup, 0, 8, 247, 197, 99, L"IMEでのローマ字／かな"},
-    {kGroupBox1, kGroup, 0, 211, 48, 183, 181, L"：と後退の入れ替え"},
-    {kGroupBox2, kGroup, 0, 211, 248, 183, 98, L"親指シフトキー（左／右）"},
-    {kGroupBox3, kGroup, 0, 362, 352, 183, 99, L"右手位置", {}, false},
-    {kGroupBox4, kGroup, 0, 407, 48, 169, 89, L"句読点設定"},
+    {.id = kGbOyayubi, .kind = kGroup, .left = 8, .top = 48, .width = 197, .height = 89,
+     .caption = L"親指シフト"},
+    {.id = kGbIME, .kind = kGroup, .left = 8, .top = 143, .width = 197, .height = 98,
+     .caption = L"IME（かな漢字変換システム）"},
+    {.id = kGbRomaji, .kind = kGroup, .left = 8, .top = 247, .width = 197, .height = 99,
+     .caption = L"IMEでのローマ字／かな"},
+    {.id = kGroupBox1, .kind = kGroup, .left = 211, .top = 48, .width = 183, .height = 181,
+     .caption = L"：と後退の入れ替え"},
+    {.id = kGroupBox2, .kind = kGroup, .left = 211, .top = 248, .width = 183, .height = 98,
+     .caption = L"親指シフトキー（左／右）"},
+    {.id = kGroupBox3, .kind = kGroup, .left = 362, .top = 352, .width = 183, .height = 99,
+     .caption = L"右手位置", .visible = false},
+    {.id = kGroupBox4, .kind = kGroup, .left = 407, .top = 48, .width = 169, .height = 89,
+     .caption = L"句読点設定"},
 };
 
 constexpr Hint kHints[] = {
@@ -85,7 +132,7 @@ constexpr Hint kHints[] = {
 
 }  // namespace
 
-std::span<const ControlSpec> ChooserControls() { return kControls; }
+std::span<const ControlRow> ChooserControls() { return kControls; }
 std::span<const Hint> ChooserHints() { return kHints; }
 
 }  // namespace chooser

@@ -6,7 +6,8 @@
 
 namespace chooser {
 
-// Control ids of the chooser window. 1 and 2 stay free: they are IDOK and IDCANCEL.
+// Control ids of the chooser window. 1 and 2 stay free: they are IDOK and IDCANCEL. The
+// numbered names are the ones the window's design gives these controls.
 enum ChooserControl : int {
   kRbOpt1_1 = 101, kRbOpt1_2,
   kRbOpt2_1, kRbOpt2_2,
@@ -15,10 +16,23 @@ enum ChooserControl : int {
   kRbOpt5_1, kRbOpt5_2, kRbOpt5_3,
   kRbOpt6_1, kRbOpt6_2,
   kRbOpt7_1, kRbOpt7_2,
-  kBtStart = 201, kBtEnd, kButton1,
-  kLbPrompt = 301, kLbCurrentSetting, kLbFileName, kLabel1, kLabel2, kLabel3, kLabel4, kLabel5,
-  kLabel6, kLabel7, kLabel8, kLbOrz,
-  kGbOyayubi = 401, kGbIME, kGbRomaji, kGroupBox1, kGroupBox2, kGroupBox3, kGroupBox4,
+  kBtStart = 201, kBtEnd,
+  kButton1,  // starts the IME switch (推奨MS-IME設定)
+  kLbPrompt = 301, kLbCurrentSetting, kLbFileName,
+  kLabel1,  // note under the first IME choice: which IMEs it covers
+  kLabel2,  // tells that hints appear under the pointer
+  kLabel3,  // note under romaji input
+  kLabel4,  // note under kana input
+  kLabel5,  // link to the explanation of the shifted right hand (orz)
+  kLabel6,  // note under confirming with the punctuation marks
+  kLabel7,  // note under the NICOLA extension
+  kLabel8,  // note under the shifted right hand: Fujitsu F keyboards; also a link to it
+  kLbOrz,
+  kGbOyayubi = 401, kGbIME, kGbRomaji,
+  kGroupBox1,  // the colon / backspace swap (keyboard kind)
+  kGroupBox2,  // the thumb shift keys
+  kGroupBox3,  // the right hand's position, hidden
+  kGroupBox4,  // the punctuation marks
 };
 
 constexpr int kDesignDpi = 96;
@@ -53,7 +67,7 @@ constexpr int kWindowTabOrder[] = {kGbOyayubi, kBtStart,   kBtEnd,     kGbIME,  
                                    kGroupBox1, kGroupBox2, kGroupBox3, kGroupBox4, kButton1};
 
 // Every control of the window, in tab and z-order.
-std::span<const common::ControlSpec> ChooserControls();
+std::span<const common::ControlRow> ChooserControls();
 
 struct Hint {
   int controlId;

@@ -6,8 +6,8 @@
 
 namespace common {
 
-// A failure carried to the one place that handles it. what() names what failed; the text is a
-// string literal, so raising and copying the exception never allocates.
+// A failure carried to the one place that handles it. what() names what failed, for developers:
+// a string literal, so a Failure is copied without allocating and without a chance to throw.
 class Failure : public std::exception {
  public:
   explicit Failure(const char* what) noexcept : what_(what) {}

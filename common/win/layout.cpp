@@ -9,11 +9,11 @@ namespace {
 
 constexpr DWORD kCommonStyle = WS_CHILD | WS_CLIPSIBLINGS;
 
-DWORD StyleOf(const ControlSpec& spec) {
-  DWORD style = kCommonStyle | spec.extraStyle | (spec.visible ? WS_VISIBLE : 0);
-  switch (spec.kind) {
+DWORD StyleOf(const ControlRow& row) {
+  DWORD style = kCommonStyle | row.extraStyle | (row.visible ? WS_VISIBLE : 0);
+  switch (row.kind) {
     case ControlKind::Label:
-      style |= SS_LEFT | SS_NOPREFIX | WS_GROUP | (spec.clickable ? SS_NOTIFY : 0);
+      style |= SS_LEFT | SS_NOPREFIX | WS_GROUP | (row.clickable ? SS_NOTIFY : 0);
       break;
     case ControlKind::RadioButton:
       style |= BS_AUTORADIOBUTTON | WS_TABSTOP;
@@ -52,8 +52,8 @@ SIZE MeasureText(HDC dc, HFONT font, const std::wstring& text, int wrapWidth) {
   return {width, bounds.bottom - bounds.top};
 }
 
-bool FitsItsText(const ControlSpec& spec) {
-  return spec.kind == ControlKind::Label && spec.sizing != LabelSizing::Fixed;
+bool FitsItsText(const ControlRow& row) {
+  return row.kind == ControlKind::Label && row.sizing != LabelSizing::Fixed;
 }
 
 // Gives `control` a window region that ends at the inside of the frame of the group box
@@ -101,26 +101,26 @@ HFONT FontSet::Get(int designHeight, bool underline) {
   return font.get();
 }
 
-ControlLayout::ControlLayout(HWND window, std::span<const ControlSpec> specs, Scaler scale,
+ControlLayout::ControlLayout(HWND window, std::span<const ControlRow> rows, Scaler scale,
                              FontSet& fonts, int windowFontHeight)
-    : window_(window), specs_(specs), scale_(scale), fonts_(fonts),
+    : window_(window), rows_(rows), scale_(scale), fonts_(fonts),
       windowFontHeight_(windowFontHeight) {
   const ScopedWindowDc dc(window_);  // one for every label: getting a DC costs more than measuring
-  for (const ControlSpec& spec : specs_) {
-    controls_[spec.id] = Create(spec, OriginOf(spec));
-    if (FitsItsText(spec)) FitLabel(spec, dc.get(), spec.caption);
+  for (const ControlRow& row : rows_) {
+    controls_[row.id] = Create(row, OriginOf(row));
+    if (FitsItsText(row)) FitLabel(row, dc.get(), row.caption);
   }
-  for (const ControlSpec& spec : specs_) ClipToParentBox(spec);
+  for (const ControlRow& row : rows_) ClipToParentBox(row);
 }
 
-void ControlLayout::ClipToParentBox(const ControlSpec& spec) const {
-  if (spec.parentId != 0) ClipToBox(controls_.at(spec.id), RectInParent(controls_.at(spec.parentId)));
+void ControlLayout::ClipToParentBox(const ControlRow& row) const {
+  if (row.parentId != 0) ClipToBox(controls_.at(row.id), RectInParent(controls_.at(row.parentId)));
 }
 
-POINT ControlLayout::OriginOf(const ControlSpec& spec) const {
+POINT ControlLayout::OriginOf(const ControlRow& row) const {
   POINT origin{0, 0};
-  for (int parent = spec.parentId; parent != 0;) {
-    for (const ControlSpec& candidate : specs_) {
+  for (int parent = row.parentId; parent != 0;) {
+    for (const ControlRow& candidate : rows_) {
       if (candidate.id != parent) continue;
       origin.x += candidate.left;
       origin.y += candidate.top;
@@ -131,26 +131,26 @@ POINT ControlLayout::OriginOf(const ControlSpec& spec) const {
   return origin;
 }
 
-HWND ControlLayout::Create(const ControlSpec& spec, POINT origin) {
-  const DWORD exStyle = spec.kind == ControlKind::Memo ? WS_EX_CLIENTEDGE : 0;
+HWND ControlLayout::Create(const ControlRow& row, POINT origin) {
+  const DWORD exStyle = row.kind == ControlKind::Memo ? WS_EX_CLIENTEDGE : 0;
   HWND control = CreateWindowExW(
-      exStyle, ClassOf(spec.kind), spec.caption, StyleOf(spec), scale_(origin.x + spec.left),
-      scale_(origin.y + spec.top), scale_(spec.width), scale_(spec.height), window_,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), GetModuleHandleW(nullptr), nullptr);
+      exStyle, ClassOf(row.kind), row.caption, StyleOf(row), scale_(origin.x + row.left),
+      scale_(origin.y + row.top), scale_(row.width), scale_(row.height), window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), GetModuleHandleW(nullptr), nullptr);
   if (!control) throw SystemFailure(GetLastError(), "CreateWindowExW of a control");
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(row)), FALSE);
   return control;
 }
 
-HFONT ControlLayout::FontOf(const ControlSpec& spec) {
-  return fonts_.Get(spec.font.height ? spec.font.height : windowFontHeight_, spec.font.underline);
+HFONT ControlLayout::FontOf(const ControlRow& row) {
+  return fonts_.Get(row.font.height ? row.font.height : windowFontHeight_, row.font.underline);
 }
 
-void ControlLayout::FitLabel(const ControlSpec& spec, HDC dc, const std::wstring& text) {
-  HWND label = controls_.at(spec.id);
-  const int wrapWidth = spec.sizing == LabelSizing::WrapToWidth ? scale_(spec.width) : 0;
-  const SIZE size = MeasureText(dc, FontOf(spec), text, wrapWidth);
-  const int width = spec.sizing == LabelSizing::WrapToWidth ? wrapWidth : size.cx;
+void ControlLayout::FitLabel(const ControlRow& row, HDC dc, const std::wstring& text) {
+  HWND label = controls_.at(row.id);
+  const int wrapWidth = row.sizing == LabelSizing::WrapToWidth ? scale_(row.width) : 0;
+  const SIZE size = MeasureText(dc, FontOf(row), text, wrapWidth);
+  const int width = row.sizing == LabelSizing::WrapToWidth ? wrapWidth : size.cx;
   SetWindowPos(label, nullptr, 0, 0, width, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -159,26 +159,26 @@ void ControlLayout::SetLabelText(int id, const std::wstring& text) {
   // Erase the old text's rectangle first: the label is transparent.
   const RECT old = RectInParent(label);
   SetWindowTextW(label, text.c_str());
-  for (const ControlSpec& spec : specs_) {
-    if (spec.id != id) continue;
-    if (FitsItsText(spec)) FitLabel(spec, ScopedWindowDc(label).get(), text);
-    ClipToParentBox(spec);
+  for (const ControlRow& row : rows_) {
+    if (row.id != id) continue;
+    if (FitsItsText(row)) FitLabel(row, ScopedWindowDc(label).get(), text);
+    ClipToParentBox(row);
   }
   InvalidateRect(window_, &old, TRUE);
   InvalidateRect(label, nullptr, TRUE);
 }
 
-const ControlSpec* ControlLayout::SpecOf(HWND control) const {
+const ControlRow* ControlLayout::RowOf(HWND control) const {
   const int id = GetDlgCtrlID(control);
-  for (const ControlSpec& spec : specs_) {
-    if (spec.id == id) return &spec;
+  for (const ControlRow& row : rows_) {
+    if (row.id == id) return &row;
   }
   return nullptr;
 }
 
 HBRUSH ControlLayout::ColourControl(HDC dc, HWND control) const {
-  const ControlSpec* spec = SpecOf(control);
-  const COLORREF color = spec && spec->font.color != CLR_INVALID ? spec->font.color
+  const ControlRow* row = RowOf(control);
+  const COLORREF color = row && row->font.color != CLR_INVALID ? row->font.color
                                                                  : GetSysColor(COLOR_WINDOWTEXT);
   SetTextColor(dc, color);
   SetBkMode(dc, TRANSPARENT);

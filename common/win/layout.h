@@ -24,19 +24,21 @@ enum class LabelSizing {
   Fixed,       // the designed rectangle, text wrapped inside it
 };
 
-struct FontSpec {
+// The style of a control's text.
+struct FontStyle {
   int height = 0;  // character height in design pixels; 0 takes the window's font
   bool underline = false;
   COLORREF color = CLR_INVALID;  // text colour; CLR_INVALID is the window-text colour
 };
 
-struct ControlSpec {
+// One control of a window's table.
+struct ControlRow {
   int id;
   ControlKind kind;
-  int parentId;  // 0: the window itself; else the id of the group box that holds it
+  int parentId = 0;  // 0: the window itself; else the id of the group box that holds it
   int left, top, width, height;  // design pixels, relative to the parent
-  const wchar_t* caption;
-  FontSpec font{};
+  const wchar_t* caption = L"";
+  FontStyle font{};
   bool visible = true;
   bool clickable = false;  // labels: report clicks to the window
   LabelSizing sizing = LabelSizing::FitText;
@@ -81,7 +83,7 @@ class FontSet {
 class ControlLayout {
  public:
   // Throws common::SystemFailure when a control cannot be created.
-  ControlLayout(HWND window, std::span<const ControlSpec> specs, Scaler scale, FontSet& fonts,
+  ControlLayout(HWND window, std::span<const ControlRow> rows, Scaler scale, FontSet& fonts,
                 int windowFontHeight);
   HWND operator[](int id) const { return controls_.at(id); }
 
@@ -92,16 +94,16 @@ class ControlLayout {
   HBRUSH ColourControl(HDC dc, HWND control) const;
 
  private:
-  HWND Create(const ControlSpec& spec, POINT origin);
-  POINT OriginOf(const ControlSpec& spec) const;
-  HFONT FontOf(const ControlSpec& spec);
+  HWND Create(const ControlRow& row, POINT origin);
+  POINT OriginOf(const ControlRow& row) const;
+  HFONT FontOf(const ControlRow& row);
   // Sizes a label that fits its text to `text`, its caption, measured in `dc`.
-  void FitLabel(const ControlSpec& spec, HDC dc, const std::wstring& text);
-  void ClipToParentBox(const ControlSpec& spec) const;
-  const ControlSpec* SpecOf(HWND control) const;
+  void FitLabel(const ControlRow& row, HDC dc, const std::wstring& text);
+  void ClipToParentBox(const ControlRow& row) const;
+  const ControlRow* RowOf(HWND control) const;
 
   HWND window_;
-  std::span<const ControlSpec> specs_;
+  std::span<const ControlRow> rows_;
   Scaler scale_;
   FontSet& fonts_;
   int windowFontHeight_;

@@ -17,7 +17,7 @@ struct WindowDesign {
   const wchar_t* caption;
   SIZE clientSize;
   int fontHeight;  // the font of every control whose row names none
-  std::span<const ControlSpec> controls;
+  std::span<const ControlRow> controls;
 };
 
 // The base of the programs' top-level windows: `this` travels through CreateWindowExW and

@@ -4,37 +4,44 @@ namespace imeswitch {
 namespace {
 
 using common::ControlKind;
-using common::ControlSpec;
+using common::ControlRow;
 using common::LabelSizing;
 
-constexpr common::FontSpec kText{13};
+constexpr common::FontStyle kText{.height = 13};
 
 // Positions and sizes in pixels at 106 dpi, relative to the parent.
-constexpr ControlSpec kControls[] = {
-    {kLabel1, ControlKind::Label, 0, 16, 17, 250, 32,
-     L"「以前のバージョンのMicrosoft IMEを使う」の状態（即時反映）", kText, true, false,
-     LabelSizing::WrapToWidth},
-    {kLbOsusume, ControlKind::Label, 0, 16, 108, 277, 53, L"オン（右側）にすることをおすすめします",
-     kText, true, false, LabelSizing::Fixed},
-    {kLabel3, ControlKind::Label, 0, 328, 8, 198, 16, L"Windows 10 Pro グループポリシー: ", kText},
-    {kLabel2, ControlKind::Label, 0, 328, 28, 249, 32,
-     L"以前のバージョンの Microsoft IME を使うことの強制", kText, true, false,
-     LabelSizing::WrapToWidth},
+constexpr ControlRow kControls[] = {
+    {.id = kLabel1, .kind = ControlKind::Label, .left = 16, .top = 17, .width = 250, .height = 32,
+     .caption = L"「以前のバージョンのMicrosoft IMEを使う」の状態（即時反映）", .font = kText,
+     .sizing = LabelSizing::WrapToWidth},
+    {.id = kLbOsusume, .kind = ControlKind::Label, .left = 16, .top = 108, .width = 277, .height = 53,
+     .caption = L"オン（右側）にすることをおすすめします", .font = kText, .sizing = LabelSizing::Fixed},
+    {.id = kLabel3, .kind = ControlKind::Label, .left = 328, .top = 8, .width = 198, .height = 16,
+     .caption = L"Windows 10 Pro グループポリシー: ", .font = kText},
+    {.id = kLabel2, .kind = ControlKind::Label, .left = 328, .top = 28, .width = 249, .height = 32,
+     .caption = L"以前のバージョンの Microsoft IME を使うことの強制", .font = kText,
+     .sizing = LabelSizing::WrapToWidth},
 
-    {kRbNotConfigured, ControlKind::RadioButton, kGroupBox1, 12, 20, 145, 17, L"未構成", kText,
-     true, false, {}, WS_GROUP},
-    {kRbEnabled, ControlKind::RadioButton, kGroupBox1, 12, 43, 170, 17,
-     L"有効（旧パージョンを強制）", kText},
-    {kRbDisabled, ControlKind::RadioButton, kGroupBox1, 12, 66, 170, 17,
-     L"無効（新パージョンを強制）", kText},
-    {kBtSet, ControlKind::PushButton, 0, 528, 99, 67, 37, L"設定(&S)"},
-    {kMmMemo, ControlKind::Memo, 0, 3, 184, 606, 189, L"", kText},
+    {.id = kRbNotConfigured, .kind = ControlKind::RadioButton, .parentId = kGroupBox1,
+     .left = 12, .top = 20, .width = 145, .height = 17, .caption = L"未構成", .font = kText,
+     .extraStyle = WS_GROUP},
+    {.id = kRbEnabled, .kind = ControlKind::RadioButton, .parentId = kGroupBox1,
+     .left = 12, .top = 43, .width = 170, .height = 17, .caption = L"有効（旧パージョンを強制）",
+     .font = kText},
+    {.id = kRbDisabled, .kind = ControlKind::RadioButton, .parentId = kGroupBox1,
+     .left = 12, .top = 66, .width = 170, .height = 17, .caption = L"無効（新パージョンを強制）",
+     .font = kText},
+    {.id = kBtSet, .kind = ControlKind::PushButton, .left = 528, .top = 99, .width = 67, .height = 37,
+     .caption = L"設定(&S)"},
+    {.id = kMmMemo, .kind = ControlKind::Memo, .left = 3, .top = 184, .width = 606, .height = 189,
+     .font = kText},
 
-    {kGroupBox1, ControlKind::GroupBox, 0, 325, 66, 278, 100, L"状態"},
+    {.id = kGroupBox1, .kind = ControlKind::GroupBox,
+     .left = 325, .top = 66, .width = 278, .height = 100, .caption = L"状態"},
 };
 
 }  // namespace
 
-std::span<const ControlSpec> QuarnetControls() { return kControls; }
+std::span<const ControlRow> QuarnetControls() { return kControls; }
 
 }  // namespace imeswitch

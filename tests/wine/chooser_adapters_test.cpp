@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "chooser/win/chooser_adapters.h"
-#include "driver.h"
 #include "imeswitch/win/win32_accounts.h"
+#include "tests/driver/driver.h"
 #include "tests/native/file_system_contract.h"
 #include "tests/native/ini_store_contract.h"
 

@@ -11,7 +11,7 @@
 #include "chooser/logic/saved_choices.h"
 #include "chooser/win/chooser_layout.h"
 #include "chooser/win/profile_ini_store.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace chooser_tests {
 

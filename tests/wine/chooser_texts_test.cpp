@@ -14,7 +14,7 @@
 #include "chooser/win/profile_ini_store.h"
 #include "common/logic/failure_texts.h"
 #include "common/win/app_info.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace chooser {
 namespace {
@@ -135,7 +135,7 @@ TEST(ChooserTexts, CaptionOfEveryControl) {
     {kLbOrz, L"事前設定が必要です"},
   };
   std::map<int, std::wstring> captions;
-  for (const common::ControlSpec& control : ChooserControls()) captions[control.id] = control.caption;
+  for (const common::ControlRow& control : ChooserControls()) captions[control.id] = control.caption;
   EXPECT_EQ(captions, expected);
 }
 

@@ -20,7 +20,7 @@
 #include "chooser/win/uNimbraChooser.h"
 #include "common/logic/failure_texts.h"
 #include "common/win/app_info.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 #include "tests/native/chooser_fakes.h"
 #include "tests/native/chooser_view_contract.h"
 
@@ -198,7 +198,7 @@ TEST_F(ChooserInProcessTest, EachControlCarriesItsOwnHint) {
   std::map<int, std::wstring> hints;
   for (const Hint& hint : ChooserHints()) hints[hint.controlId] = hint.text;
 
-  for (const common::ControlSpec& control : ChooserControls()) {
+  for (const common::ControlRow& control : ChooserControls()) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.hwnd = chooser_.Handle();

@@ -1,7 +1,7 @@
 // The test driver proved against cmd.exe and the stand-in Nimbra.exe, for what the other tests
 // rely on: folders with Japanese names and their clean-up, program starts and ends, the windows,
 // keys and message boxes of another process, the density setting and the stand-in's report.
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>

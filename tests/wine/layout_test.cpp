@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "chooser/win/chooser_layout.h"
-#include "driver.h"
 #include "imeswitch/win/quarnet_layout.h"
+#include "tests/driver/driver.h"
 
 namespace {
 
 using namespace driver;
 using common::ControlKind;
-using common::ControlSpec;
+using common::ControlRow;
 using common::LabelSizing;
 
 // A control that is no row of the table, with the sides of its rectangle that are designed.
@@ -38,7 +38,7 @@ struct Design {
   int designDpi;
   bool scalesDown;
   SIZE client;
-  std::span<const ControlSpec> controls;
+  std::span<const ControlRow> controls;
   int windowFontHeight;
   std::set<int> textsOfTheirOwn;  // controls whose text the program sets as it starts
   std::vector<ExtraControl> extras;
@@ -120,10 +120,10 @@ class LayoutTest : public testing::TestWithParam<LayoutCase> {
 
   // The left and top of the table's row in the client area: a group box's controls are placed
   // relative to it.
-  POINT DesignOrigin(const ControlSpec& spec) const {
-    POINT origin{spec.left, spec.top};
-    for (const ControlSpec& parent : GetParam().design->controls) {
-      if (parent.id == spec.parentId) origin = {origin.x + parent.left, origin.y + parent.top};
+  POINT DesignOrigin(const ControlRow& row) const {
+    POINT origin{row.left, row.top};
+    for (const ControlRow& parent : GetParam().design->controls) {
+      if (parent.id == row.parentId) origin = {origin.x + parent.left, origin.y + parent.top};
     }
     return origin;
   }
@@ -153,31 +153,31 @@ class LayoutTest : public testing::TestWithParam<LayoutCase> {
     }
   }
 
-  void ExpectTableRow(const ControlSpec& spec) const {
+  void ExpectTableRow(const ControlRow& row) const {
     const Design& design = *GetParam().design;
-    HWND control = FindChildById(window_, spec.id);
+    HWND control = FindChildById(window_, row.id);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetParent(control), window_) << "a child of the window, also in a group box";
-    EXPECT_EQ(ClassName(control), ClassOf(spec.kind));
-    EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
+    EXPECT_EQ(ClassName(control), ClassOf(row.kind));
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible);
     const std::wstring text = Text(control);
-    if (!design.textsOfTheirOwn.contains(spec.id)) {
-      EXPECT_EQ(text, spec.caption);
+    if (!design.textsOfTheirOwn.contains(row.id)) {
+      EXPECT_EQ(text, row.caption);
     }
 
-    const bool sizedByText = spec.kind == ControlKind::Label && spec.sizing != LabelSizing::Fixed;
-    const bool widthByText = spec.kind == ControlKind::Label && spec.sizing == LabelSizing::FitText;
-    ExpectPlaced(control, DesignOrigin(spec), widthByText ? std::nullopt : std::optional(spec.width),
-                 sizedByText ? std::nullopt : std::optional(spec.height));
-    if (spec.kind == ControlKind::Label && spec.sizing == LabelSizing::FitText) {
+    const bool sizedByText = row.kind == ControlKind::Label && row.sizing != LabelSizing::Fixed;
+    const bool widthByText = row.kind == ControlKind::Label && row.sizing == LabelSizing::FitText;
+    ExpectPlaced(control, DesignOrigin(row), widthByText ? std::nullopt : std::optional(row.width),
+                 sizedByText ? std::nullopt : std::optional(row.height));
+    if (row.kind == ControlKind::Label && row.sizing == LabelSizing::FitText) {
       // One line of the label's font for each line of its text.
       const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
       const RECT r = RectInParent(control);
-      EXPECT_NEAR(r.bottom - r.top, LinesHigh(lines, spec.font.height ? spec.font.height : design.windowFontHeight), 1);
+      EXPECT_NEAR(r.bottom - r.top, LinesHigh(lines, row.font.height ? row.font.height : design.windowFontHeight), 1);
     }
-    if (spec.parentId != 0 && spec.visible) {
+    if (row.parentId != 0 && row.visible) {
       // Cut at the inside of the box's frame where it reaches past it.
-      RECT inside = RectInParent(FindChildById(window_, spec.parentId));
+      RECT inside = RectInParent(FindChildById(window_, row.parentId));
       InflateRect(&inside, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
       EXPECT_TRUE(Encloses(inside, VisiblePart(control))) << "what shows of it passes the group box's frame";
     }
@@ -195,9 +195,9 @@ TEST_P(LayoutTest, TheWindowIsItsControlTableScaled) {
   EXPECT_NEAR(client.cx, Scaled(design.client.cx), 1);
   EXPECT_NEAR(client.cy, Scaled(design.client.cy), 1);
 
-  for (const ControlSpec& spec : design.controls) {
-    SCOPED_TRACE(testing::Message() << "control " << spec.id);
-    ExpectTableRow(spec);
+  for (const ControlRow& row : design.controls) {
+    SCOPED_TRACE(testing::Message() << "control " << row.id);
+    ExpectTableRow(row);
   }
   for (const ExtraControl& extra : design.extras) {
     SCOPED_TRACE(testing::Message() << "control " << extra.id);
@@ -225,17 +225,17 @@ TEST(ChooserLayout, ControlsStayWhereTheyAreWhenTheWindowGrows) {
   HWND window = program.MainWindow(kChooser.windowClass);
   ASSERT_NE(window, nullptr);
   std::vector<RECT> before;
-  for (const ControlSpec& spec : kChooser.controls) before.push_back(RectInParent(FindChildById(window, spec.id)));
+  for (const ControlRow& row : kChooser.controls) before.push_back(RectInParent(FindChildById(window, row.id)));
 
   ShowWindow(window, SW_MAXIMIZE);
   ASSERT_TRUE(WaitUntil([&] { return IsZoomed(window) != FALSE; }));
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const ControlSpec& spec = kChooser.controls[i];
-    SCOPED_TRACE(testing::Message() << "control " << spec.id);
-    HWND control = FindChildById(window, spec.id);
+    const ControlRow& row = kChooser.controls[i];
+    SCOPED_TRACE(testing::Message() << "control " << row.id);
+    HWND control = FindChildById(window, row.id);
     const RECT now = RectInParent(control);
     EXPECT_TRUE(EqualRect(&now, &before[i]));
-    EXPECT_EQ(IsWindowVisible(control) != FALSE, spec.visible);
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible);
   }
 }
 

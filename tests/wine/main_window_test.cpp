@@ -17,7 +17,7 @@
 #include "common/win/app_info.h"
 #include "common/win/application.h"
 #include "common/win/main_window.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace common {
 namespace {

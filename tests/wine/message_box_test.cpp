@@ -8,7 +8,7 @@
 
 #include "common/win/message_box.h"
 #include "common/win/system_functions.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace common {
 namespace {

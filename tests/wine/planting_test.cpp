@@ -17,12 +17,12 @@
 #include "chooser/logic/apply_setting.h"
 #include "chooser/logic/help_launch.h"
 #include "chooser_fixture.h"
-#include "driver.h"
 #include "imeswitch/logic/ime_settings.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "planted_dll/planted_marker.h"
 #include "registry_sandbox.h"
+#include "tests/driver/driver.h"
 
 namespace {
 

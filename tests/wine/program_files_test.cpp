@@ -17,7 +17,7 @@
 
 #include "common/win/handles.h"
 #include "common/win/system_library.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "driver.h"
 #include "imeswitch/win/win32_accounts.h"
 #include "imeswitch/win/win32_registry.h"
 #include "registry_sandbox.h"
+#include "tests/driver/driver.h"
 #include "tests/native/registry_accessor_contract.h"
 
 namespace imeswitch::contract {

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
 #include "imeswitch/logic/ime_settings.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {
 
 // The design caption of a control of the layout table; empty when the table has no such id.
 std::wstring CaptionOf(int id) {
-  for (const common::ControlSpec& spec : QuarnetControls()) {
-    if (spec.id == id) return spec.caption;
+  for (const common::ControlRow& row : QuarnetControls()) {
+    if (row.id == id) return row.caption;
   }
   return {};
 }

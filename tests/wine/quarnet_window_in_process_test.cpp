@@ -18,10 +18,10 @@
 
 #include "common/logic/failure.h"
 #include "common/logic/failure_texts.h"
-#include "driver.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/uQuarnet.h"
+#include "tests/driver/driver.h"
 #include "tests/native/fake_registry_accessor.h"
 #include "tests/native/quarnet_view_contract.h"
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "accessibility.h"
-#include "driver.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "imeswitch/win/toggle_switch.h"
 #include "registry_sandbox.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {
@@ -263,7 +263,7 @@ TEST_F(QuarnetWindowTest, OnlyTheMemoFollowsTheWindowSize) {
   constexpr int kTaller = 70;
   ASSERT_TRUE(Start(Dword(0), NoKey()));
   std::vector<HWND> controls{Switch()};
-  for (const common::ControlSpec& spec : QuarnetControls()) controls.push_back(Control(spec.id));
+  for (const common::ControlRow& row : QuarnetControls()) controls.push_back(Control(row.id));
   std::vector<RECT> before;
   for (const HWND control : controls) before.push_back(RectInParent(control));
   const SIZE client = ClientSize(window_);

@@ -7,7 +7,7 @@
 
 #include "common/logic/app_title.h"
 #include "common/win/system_library.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace common {
 namespace {

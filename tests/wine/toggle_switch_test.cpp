@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/win/handles.h"
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 namespace imeswitch {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver.h"
+#include "tests/driver/driver.h"
 
 #include <tlhelp32.h>
 
