@@ -25,7 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "common/win/text_encoding.h"
+
 namespace {
+
+using common::ToUtf8;
 
 double Now() {
   static LARGE_INTEGER frequency = [] {
@@ -36,14 +40,6 @@ double Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
 }
 
 std::wstring FolderOf(const std::wstring& path) {

@@ -14,20 +14,15 @@
 #include <vector>
 
 #include "chooser/logic/option_groups.h"
+#include "common/win/text_encoding.h"
 
 namespace {
+
+using common::ToUtf8;
 
 constexpr const wchar_t* kGroupTitles[chooser::kGroupCount] = {
     L"親指シフト方式", L"IME", L"IMEの入力", L"キーボード", L"親指キー", L"右手の位置", L"句読点",
 };
-
-std::string ToUtf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
 
 bool WriteWhole(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -11,7 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/win/layout.h"
+#include "common/win/text_encoding.h"
+
 namespace {
+
+using common::FromCodePage;
+using common::ToUtf8;
 
 constexpr wchar_t kClassName[] = L"NimbraStandIn";
 constexpr wchar_t kTitle[] = L"Nimbra (stand-in)";
@@ -59,30 +65,6 @@ std::vector<std::wstring> Arguments() {
   return args;
 }
 
-int ScreenDpi() {
-  HDC dc = GetDC(nullptr);
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  return dpi;
-}
-
-std::wstring Decode(std::string_view bytes, UINT codePage, DWORD flags) {
-  if (bytes.empty()) return {};
-  int n = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring text(n, L'\0');
-  MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-  return text;
-}
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
-
 struct SettingFile {
   std::wstring path;
   bool found = false;
@@ -115,13 +97,13 @@ SettingFile ReadSettingFile(const std::wstring& path) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
   } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     file.encoding = L"UTF-8";
-    text = Decode(std::string_view(bytes).substr(3), CP_UTF8, 0);
-  } else if (bytes.empty() || !Decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS).empty()) {
+    text = FromCodePage(std::string_view(bytes).substr(3), CP_UTF8);
+  } else if (bytes.empty() || !FromCodePage(bytes, CP_UTF8, MB_ERR_INVALID_CHARS).empty()) {
     file.encoding = L"UTF-8";
-    text = Decode(bytes, CP_UTF8, 0);
+    text = FromCodePage(bytes, CP_UTF8);
   } else {
     file.encoding = L"ANSI";
-    text = Decode(bytes, CP_ACP, 0);
+    text = FromCodePage(bytes, CP_ACP);
   }
   size_t start = 0;
   while (start < text.size() && static_cast<int>(file.lines.size()) < kShownLines) {
@@ -151,7 +133,7 @@ StartFacts GatherFacts() {
   facts.commandLine = GetCommandLineW();
   facts.arguments = Arguments();
   facts.currentFolder = CurrentFolder();
-  facts.dpi = ScreenDpi();
+  facts.dpi = common::ScreenDpi();
   facts.setting = ReadSettingFile(FolderOf(facts.program) + L"user\\setting.ini");
   return facts;
 }

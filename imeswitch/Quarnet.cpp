@@ -1,7 +1,5 @@
 // Quarnet: shows and changes the two registry values that decide whether the previous
 // version of the Microsoft IME is used.
-#include <cstdlib>
-
 #include "common/win/application.h"
 #include "common/win/message_box.h"
 #include "imeswitch/logic/quarnet_texts.h"
@@ -12,7 +10,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   // alone it says so, before any window exists, and ends.
   if (!common::MayStart(common::Rights::Administrator, common::RestrictDllSearchToSystem())) {
     common::ShowErrorBox(nullptr, imeswitch::kApplicationTitle, imeswitch::kUnsafeDllSearchMessage);
-    return EXIT_FAILURE;
+    return common::kFailureExitCode;
   }
   return common::RunApplication<imeswitch::TfQuarnet>(showCommand);
 }

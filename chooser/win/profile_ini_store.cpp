@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "chooser/win/last_error.h"
+#include "common/win/last_error.h"
 
 namespace chooser {
 namespace {
@@ -48,7 +48,7 @@ void ProfileIniStore::WriteString(const std::wstring& section, const std::wstrin
                                   const std::wstring& value) {
   RefuseReadOnlyFile(path_);
   if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str())) {
-    ThrowLastError<IniWriteError>("WritePrivateProfileStringW");
+    common::ThrowLastError<IniWriteError>("WritePrivateProfileStringW");
   }
 }
 

@@ -17,14 +17,16 @@ TfChooser* fChooser = nullptr;
 
 namespace {
 
-constexpr const wchar_t* kClassName = L"TfChooser";
-
 // The full path of the saved choices file.
 std::wstring IniFileName;
 
 // The window scales only when the reported density is above the designed 96.
 common::Scaler WindowScaler() {
   return common::Scaler(std::max(common::ScreenDpi(), kDesignDpi), kDesignDpi);
+}
+
+common::WindowDesign Design() {
+  return {L"TfChooser", kWindowCaption, kDesignClientSize, kWindowFontHeight, ChooserControls()};
 }
 
 bool IsGroupBox(int id) { return id >= kGbOyayubi && id <= kGroupBox4; }
@@ -34,86 +36,64 @@ ChooserPorts Win32Ports() {
           [](HWND owner) -> std::unique_ptr<Shell> { return std::make_unique<Win32Shell>(owner); }};
 }
 
+// The design's click handlers. A radio button's runs when its choice is selected
+// (SelectChoice), by the user or from code; a button's or label's when it reports a click.
+constexpr common::CommandHandler<TfChooser> kClickHandlers[] = {
+    {kRbOpt1_1, BN_CLICKED, &TfChooser::rbOpt1_1Click},
+    {kRbOpt1_2, BN_CLICKED, &TfChooser::rbOpt1_2Click},
+    {kRbOpt2_1, BN_CLICKED, &TfChooser::rbOpt2_1Click},
+    {kRbOpt2_2, BN_CLICKED, &TfChooser::rbOpt2_2Click},
+    {kRbOpt3_1, BN_CLICKED, &TfChooser::rbOpt3_1Click},
+    {kRbOpt3_2, BN_CLICKED, &TfChooser::rbOpt3_2Click},
+    {kRbOpt4_1, BN_CLICKED, &TfChooser::rbOpt4_1Click},
+    {kRbOpt4_2, BN_CLICKED, &TfChooser::rbOpt4_2Click},
+    {kRbOpt5_1, BN_CLICKED, &TfChooser::rbOpt5_1Click},
+    {kRbOpt5_2, BN_CLICKED, &TfChooser::rbOpt5_2Click},
+    {kRbOpt5_3, BN_CLICKED, &TfChooser::rbOpt5_2Click},
+    {kRbOpt6_1, BN_CLICKED, &TfChooser::rbOpt6_1Click},
+    {kRbOpt6_2, BN_CLICKED, &TfChooser::rbOpt6_2Click},
+    {kRbOpt7_1, BN_CLICKED, &TfChooser::rbOpt7_1Click},
+    {kRbOpt7_2, BN_CLICKED, &TfChooser::rbOpt7_2Click},
+    {kBtStart, BN_CLICKED, &TfChooser::btStartClick},
+    {kBtEnd, BN_CLICKED, &TfChooser::btEndClick},
+    {kButton1, BN_CLICKED, &TfChooser::Button1Click},
+    {kLabel5, STN_CLICKED, &TfChooser::lbOrzClick},
+    {kLabel8, STN_CLICKED, &TfChooser::lbOrzClick},
+    {kLbOrz, STN_CLICKED, &TfChooser::lbOrzClick},
+};
+
 }  // namespace
 
 TfChooser::TfChooser() : TfChooser(Win32Ports()) {}
 
-TfChooser::TfChooser(ChooserPorts ports)
-    : ports_(std::move(ports)), fonts_(L"Tahoma", WindowScaler()) {}
+TfChooser::TfChooser(ChooserPorts ports) : MainWindow(Design(), WindowScaler()), ports_(std::move(ports)) {
+  fChooser = this;
+}
 
 TfChooser::~TfChooser() {
   if (fChooser == this) fChooser = nullptr;
 }
 
-bool TfChooser::Create() {
-  fChooser = this;
-  if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
-  RunHandler([this] { FormCreate(); });  // a failure is shown; the window opens
-  return true;
-}
-
-void TfChooser::CreateControls() {
-  controls_ = std::make_unique<common::ControlLayout>(Handle(), ChooserControls(), WindowScaler(),
-                                                      fonts_, kWindowFontHeight);
-  for (int id = kRbOpt1_1; id <= kRbOpt7_2; ++id) WatchFocusArrivals((*controls_)[id], focusArrivals_);
+void TfChooser::CompleteControls() {
+  for (int id = kRbOpt1_1; id <= kRbOpt7_2; ++id) WatchFocusArrivals(Control(id), focusArrivals_);
   // The first choice of every group starts checked. Each radio button is a tab stop from its
   // creation; BM_SETCHECK makes the one it checks a tab stop and takes it from one it
   // unchecks, so the tab stops follow each button's own changes.
   for (int group = 1; group <= kGroupCount; ++group) {
-    SendMessageW((*controls_)[RadioId(group, 1)], BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(Control(RadioId(group, 1)), BM_SETCHECK, BST_CHECKED, 0);
   }
   tooltips_ = std::make_unique<common::Tooltips>(Handle());
-  for (const Hint& hint : ChooserHints()) tooltips_->Add((*controls_)[hint.controlId], hint.text);
+  for (const Hint& hint : ChooserHints()) tooltips_->Add(Control(hint.controlId), hint.text);
 }
 
-LRESULT TfChooser::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      CreateControls();
-      return 0;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      if (!controls_) break;  // a control asking while the others are still being made
-      return reinterpret_cast<LRESULT>(
-          controls_->ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
-    case WM_CLOSE:
-      RunHandler([this] { FormClose(); });  // a failure is shown; the window closes
-      DestroyWindow(Handle());
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      break;
-  }
-  return MainWindow::HandleMessage(message, wParam, lParam);
-}
-
-void TfChooser::OnCommand(int id, int notification) {
-  if (IsRadio(id)) {
-    if (notification == BN_CLICKED) OnRadioClicked(id);
+// A radio button's click selects its choice, which runs its handler; any other control's
+// report runs its handler straight away.
+void TfChooser::OnCommand(int controlId, int notification) {
+  if (IsRadio(controlId)) {
+    if (notification == BN_CLICKED) OnRadioClicked(controlId);
     return;
   }
-  switch (id) {
-    case IDOK: {  // Enter: a focused push button is clicked, as in a dialog
-      HWND focus = GetFocus();
-      const int focusId = GetDlgCtrlID(focus);
-      if (focusId == kBtStart || focusId == kBtEnd || focusId == kButton1) OnCommand(focusId, BN_CLICKED);
-      return;
-    }
-    case kBtStart: btStartClick(); return;
-    case kBtEnd: btEndClick(); return;
-    case kButton1: Button1Click(); return;
-    case kLabel5:
-    case kLabel8:
-    case kLbOrz:
-      if (notification == STN_CLICKED) lbOrzClick();
-      return;
-    default: return;
-  }
+  common::RunCommandHandler<TfChooser>(*this, kClickHandlers, controlId, notification);
 }
 
 // A click, or Space, on a radio button selects its choice; the report that comes with the
@@ -130,15 +110,15 @@ void TfChooser::SelectChoice(int group, int choice) {
   if (IsChecked(chosen)) return;
   for (int other = 1; other <= kChoiceCounts[group - 1]; ++other) {
     const int id = RadioId(group, other);
-    if (id != chosen && IsChecked(id)) SendMessageW((*controls_)[id], BM_SETCHECK, BST_UNCHECKED, 0);
+    if (id != chosen && IsChecked(id)) SendMessageW(Control(id), BM_SETCHECK, BST_UNCHECKED, 0);
   }
-  SendMessageW((*controls_)[chosen], BM_SETCHECK, BST_CHECKED, 0);
-  FireClick(chosen);
+  SendMessageW(Control(chosen), BM_SETCHECK, BST_CHECKED, 0);
+  common::RunCommandHandler<TfChooser>(*this, kClickHandlers, chosen, BN_CLICKED);
 }
 
 bool TfChooser::TakeNavigationKey(const MSG& keyDown) noexcept {
   HWND focus = GetFocus();
-  if (!controls_ || !focus || !IsChild(Handle(), focus)) return false;
+  if (!focus || !IsChild(Handle(), focus)) return false;
   switch (keyDown.wParam) {
     case VK_LEFT:
     case VK_UP:
@@ -150,7 +130,7 @@ bool TfChooser::TakeNavigationKey(const MSG& keyDown) noexcept {
       return true;
     case VK_TAB: {
       if (GetKeyState(VK_CONTROL) < 0 || !IsGroupBox(GetDlgCtrlID(focus))) return false;
-      HWND next = TabTargetFromGroupBox(Handle(), *controls_, focus, GetKeyState(VK_SHIFT) < 0);
+      HWND next = TabTargetFromGroupBox(Handle(), Controls(), focus, GetKeyState(VK_SHIFT) < 0);
       if (next) SetFocus(next);
       return true;
     }
@@ -161,7 +141,7 @@ bool TfChooser::TakeNavigationKey(const MSG& keyDown) noexcept {
 
 // Landing on an unchecked radio button selects it, as a click on it would.
 void TfChooser::MoveFocusByArrow(HWND focus, bool forward) noexcept {
-  HWND target = ArrowTarget(*controls_, focus, forward);
+  HWND target = ArrowTarget(Controls(), focus, forward);
   if (!target) return;
   SetFocus(target);
   if (IsRadio(GetDlgCtrlID(target)) && SendMessageW(target, BM_GETCHECK, 0, 0) != BST_CHECKED) {
@@ -169,29 +149,8 @@ void TfChooser::MoveFocusByArrow(HWND focus, bool forward) noexcept {
   }
 }
 
-void TfChooser::FireClick(int id) {
-  switch (id) {
-    case kRbOpt1_1: rbOpt1_1Click(); break;
-    case kRbOpt1_2: rbOpt1_2Click(); break;
-    case kRbOpt2_1: rbOpt2_1Click(); break;
-    case kRbOpt2_2: rbOpt2_2Click(); break;
-    case kRbOpt3_1: rbOpt3_1Click(); break;
-    case kRbOpt3_2: rbOpt3_2Click(); break;
-    case kRbOpt4_1: rbOpt4_1Click(); break;
-    case kRbOpt4_2: rbOpt4_2Click(); break;
-    case kRbOpt5_1: rbOpt5_1Click(); break;
-    case kRbOpt5_2:
-    case kRbOpt5_3: rbOpt5_2Click(); break;
-    case kRbOpt6_1: rbOpt6_1Click(); break;
-    case kRbOpt6_2: rbOpt6_2Click(); break;
-    case kRbOpt7_1: rbOpt7_1Click(); break;
-    case kRbOpt7_2: rbOpt7_2Click(); break;
-    default: break;
-  }
-}
-
 bool TfChooser::IsChecked(int id) const {
-  return SendMessageW((*controls_)[id], BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 // The choice of a group is its first checked button; with none checked, its last.
@@ -206,7 +165,7 @@ Selection TfChooser::CheckedSelection() const {
 }
 
 void TfChooser::rbChanged() {
-  controls_->SetLabelText(kLbFileName, SettingFileName(CheckedSelection()));
+  Controls().SetLabelText(kLbFileName, SettingFileName(CheckedSelection()));
 }
 
 void TfChooser::rbOpt1_1Click() { rbChanged(); }
@@ -255,10 +214,10 @@ void TfChooser::lbOrzClick() {
 }
 
 std::wstring TfChooser::FileNameCaption() const {
-  return common::WindowText((*controls_)[kLbFileName]);
+  return common::WindowText(Control(kLbFileName));
 }
 
-void TfChooser::SetPrompt(const std::wstring& text) { controls_->SetLabelText(kLbPrompt, text); }
+void TfChooser::SetPrompt(const std::wstring& text) { Controls().SetLabelText(kLbPrompt, text); }
 
 void TfChooser::Close() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 

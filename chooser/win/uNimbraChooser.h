@@ -8,7 +8,6 @@
 #include "chooser/logic/chooser_ports.h"
 #include "chooser/logic/option_groups.h"
 #include "chooser/logic/saved_choices.h"
-#include "common/win/layout.h"
 #include "common/win/main_window.h"
 #include "common/win/tooltips.h"
 
@@ -30,8 +29,6 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   // The window over other ports.
   explicit TfChooser(ChooserPorts ports);
   ~TfChooser() override;
-  // Creates the window, hidden, and runs FormCreate; false when the window could not be made.
-  bool Create();
 
   // MainWindow
   bool TakeNavigationKey(const MSG& keyDown) noexcept override;
@@ -59,20 +56,19 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   void rbOpt7_1Click();
   void rbOpt7_2Click();
   void btEndClick();
-  void FormCreate();
-  void FormClose();
+  void FormCreate() override;
+  void FormClose() override;
   void btStartClick();
   void Button1Click();
   void lbOrzClick();  // Label5, Label8 and lbOrz
 
  protected:
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // MainWindow
+  void CompleteControls() override;
+  void OnCommand(int controlId, int notification) override;
 
  private:
-  void CreateControls();
-  void OnCommand(int id, int notification);
   void OnRadioClicked(int id);
-  void FireClick(int id);
   // Selects a choice, by the user or from code: checks it, unchecks the one checked before in
   // its group and fires its click handler, unless it already is the checked one.
   void SelectChoice(int group, int choice);
@@ -81,8 +77,6 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   bool IsChecked(int id) const;
 
   ChooserPorts ports_;
-  common::FontSet fonts_;
-  std::unique_ptr<common::ControlLayout> controls_;
   std::unique_ptr<common::Tooltips> tooltips_;
   int focusArrivals_ = 0;  // radio buttons gaining the focus right now (WatchFocusArrivals)
 };

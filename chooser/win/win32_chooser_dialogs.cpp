@@ -11,7 +11,7 @@ void Win32ChooserDialogs::ShowMessage(const std::wstring& text) {
 }
 
 void Win32ChooserDialogs::ShowLaunchFailure() {
-  MessageBoxW(owner_, kLaunchFailureText, kLaunchFailureCaption, MB_ICONERROR);
+  common::ShowErrorBox(owner_, kLaunchFailureCaption, kLaunchFailureText);
 }
 
 }  // namespace chooser

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "chooser/win/last_error.h"
 #include "common/win/handles.h"
+#include "common/win/last_error.h"
 
 namespace chooser {
 namespace {
@@ -29,7 +29,7 @@ bool HasAttribute(DWORD attributes, DWORD attribute) { return (attributes & attr
 [[noreturn]] void ThrowFileError(const char* operation) {
   const DWORD code = GetLastError();
   if (code == ERROR_SHARING_VIOLATION) throw FileHeldError(code, operation);
-  ThrowLastError<FileSystemError>(operation);
+  common::ThrowLastError<FileSystemError>(operation);
 }
 
 // An open that shares everything, so that it fails only where a holder shares too little.
@@ -65,7 +65,7 @@ bool RefuseReadOnly(const std::wstring& target) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-      ThrowLastError<FileSystemError>("GetFileAttributesW");
+      common::ThrowLastError<FileSystemError>("GetFileAttributesW");
     }
     return false;
   }
@@ -81,11 +81,11 @@ void KeepAccessControl(const std::wstring& from, const std::wstring& to) {
   constexpr SECURITY_INFORMATION kWhat = DACL_SECURITY_INFORMATION;
   DWORD size = 0;
   GetFileSecurityW(from.c_str(), kWhat, nullptr, 0, &size);
-  if (size == 0) ThrowLastError<FileSystemError>("GetFileSecurityW");
+  if (size == 0) common::ThrowLastError<FileSystemError>("GetFileSecurityW");
   std::vector<BYTE> descriptor(size);
   if (!GetFileSecurityW(from.c_str(), kWhat, descriptor.data(), size, &size) ||
       !SetFileSecurityW(to.c_str(), kWhat, descriptor.data())) {
-    ThrowLastError<FileSystemError>("FileSecurity");
+    common::ThrowLastError<FileSystemError>("FileSecurity");
   }
 }
 

@@ -29,7 +29,8 @@ class SystemFailure : public Failure {
 };
 
 // A failure whose message is written for the user: a window whose handler lets it through
-// shows Message() in its failure box, as it is, with a full stop.
+// shows Message() in its failure box, as it is, with a full stop; with an empty message, it
+// is shown as any unexpected failure is.
 class UserMessageFailure : public Failure {
  public:
   UserMessageFailure(std::wstring message, const char* what)

@@ -9,6 +9,10 @@
 
 namespace common {
 
+// The exit code of a program that ends without its window: it could not be made, or the
+// program refused to start.
+constexpr int kFailureExitCode = 1;
+
 // The life of a program with one window: DLLs from System32 only, before anything else is
 // loaded; COM on the GUI thread (the shell calls want it), the common controls, the window
 // created hidden and then shown as the program was started, and the message loop until the
@@ -19,7 +23,7 @@ int RunApplication(int startShowCommand) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   comctl::InitCommonControlsEx(&controls);
-  int exitCode = 1;  // no window could be made
+  int exitCode = kFailureExitCode;
   {
     Window window;
     if (window.Create()) {

@@ -30,7 +30,7 @@ std::wstring TextOfCurrentFailure(const wchar_t* text) {
   try {
     throw;
   } catch (const UserMessageFailure& failure) {
-    return failure.Message() + L".";
+    return failure.Message().empty() ? std::wstring(text) : failure.Message() + L".";
   } catch (const SystemFailure& failure) {
     return FailureText(text, failure.Code());
   } catch (...) {

@@ -10,8 +10,8 @@ namespace common {
 std::wstring FailureText(const wchar_t* text, DWORD systemError);
 
 // What a failure box says of the exception being handled; call only inside a catch block. A
-// UserMessageFailure says its message with a full stop; anything else says `text`, with the
-// system's message for a SystemFailure's code. Never the exception's what(), which is written
+// UserMessageFailure with a message says it with a full stop; anything else says `text`, with
+// the system's message for a SystemFailure's code. Never the exception's what(), which is written
 // for developers, in English.
 std::wstring TextOfCurrentFailure(const wchar_t* text);
 

@@ -27,6 +27,12 @@ class UniqueHandle {
     if (handle_ != Empty) Close(handle_);
     handle_ = handle;
   }
+  // For a function that writes a new handle to an address (RegOpenKeyExW, OpenProcessToken):
+  // it goes straight into this owner, whose previous handle is released first.
+  Handle* put() {
+    reset();
+    return &handle_;
+  }
 
  private:
   Handle handle_ = Empty;
@@ -41,6 +47,7 @@ inline void FreeLocalMemory(HLOCAL memory) { LocalFree(memory); }
 
 using UniqueFont = UniqueHandle<HFONT, DeleteGdiObject>;
 using UniqueBrush = UniqueHandle<HBRUSH, DeleteGdiObject>;
+using UniquePen = UniqueHandle<HPEN, DeleteGdiObject>;
 using UniqueRegion = UniqueHandle<HRGN, DeleteGdiObject>;
 using UniqueBitmap = UniqueHandle<HBITMAP, DeleteGdiObject>;
 using UniqueMemoryDc = UniqueHandle<HDC, DeleteMemoryDc>;  // CreateCompatibleDC

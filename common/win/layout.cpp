@@ -56,13 +56,6 @@ bool FitsItsText(const ControlRow& row) {
   return row.kind == ControlKind::Label && row.sizing != LabelSizing::Fixed;
 }
 
-RECT RectInParent(HWND control) {
-  RECT rect;
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 // Gives `control` a window region that ends at the inside of the frame of the group box
 // `box` (both in the parent's client coordinates), or none when it lies wholly inside.
 void ClipToBox(HWND control, RECT box) {
@@ -82,18 +75,20 @@ void ClipToBox(HWND control, RECT box) {
 
 }  // namespace
 
+RECT RectInParent(HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
-int ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
+int ScreenDpi() { return GetDeviceCaps(ScopedWindowDc(nullptr).get(), LOGPIXELSY); }
 
 HFONT FontSet::Get(int designHeight, bool underline) {
   auto& font = fonts_[{designHeight, underline}];
@@ -162,9 +157,7 @@ void ControlLayout::FitLabel(const ControlRow& row, HDC dc, const std::wstring& 
 void ControlLayout::SetLabelText(int id, const std::wstring& text) {
   HWND label = controls_.at(id);
   // Erase the old text's rectangle first: the label is transparent.
-  RECT old;
-  GetWindowRect(label, &old);
-  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&old), 2);
+  const RECT old = RectInParent(label);
   SetWindowTextW(label, text.c_str());
   for (const ControlRow& row : rows_) {
     if (row.id != id) continue;

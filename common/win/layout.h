@@ -62,6 +62,9 @@ int ScreenDpi();
 // A window's text (a control's caption).
 std::wstring WindowText(HWND window);
 
+// A child window's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND control);
+
 // Fonts of one face by character height, created on first use and owned here.
 class FontSet {
  public:

@@ -9,6 +9,8 @@ namespace common {
 
 namespace {
 
+constexpr wchar_t kFontFace[] = L"Tahoma";
+
 void RegisterWindowClass(const wchar_t* className, WNDPROC windowProc) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
@@ -23,22 +25,28 @@ void RegisterWindowClass(const wchar_t* className, WNDPROC windowProc) {
 
 }  // namespace
 
-HWND MainWindow::CreateTopLevel(const wchar_t* className, const wchar_t* caption,
-                                SIZE designClientSize, Scaler scale) {
-  RegisterWindowClass(className, WindowProc);
-  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-  RECT frame{0, 0, scale(designClientSize.cx), scale(designClientSize.cy)};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
-  creationFailure_.reset();
-  HWND window = CreateWindowExW(0, className, caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), this);
-  if (!window) ShowCreationFailure(creationFailure_.value_or(GetLastError()));
-  return window;
-}
+MainWindow::MainWindow(const WindowDesign& design, Scaler scale)
+    : design_(design), scale_(scale), fonts_(kFontFace, scale) {}
 
 MainWindow::~MainWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
+}
+
+bool MainWindow::Create() {
+  RegisterWindowClass(design_.className, WindowProc);
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+  RECT frame{0, 0, scale_(design_.clientSize.cx), scale_(design_.clientSize.cy)};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  creationFailure_.reset();
+  HWND window = CreateWindowExW(0, design_.className, design_.caption, kStyle, CW_USEDEFAULT,
+                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window) {
+    ShowCreationFailure(creationFailure_.value_or(GetLastError()));
+    return false;
+  }
+  RunHandler([this] { FormCreate(); });
+  return true;
 }
 
 // An exception must not unwind through the system's frames that called this procedure: the
@@ -81,8 +89,58 @@ LRESULT MainWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate();
+      return 0;
+    case WM_COMMAND:
+      RouteCommand(wParam);
+      return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      if (!controls_) break;  // a control asking while the others are still being made
+      return reinterpret_cast<LRESULT>(
+          ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);  // the program ends with its window
+      return 0;
+    default:
+      break;
+  }
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
+
+void MainWindow::OnCreate() {
+  controls_ = std::make_unique<ControlLayout>(hwnd_, design_.controls, scale_, fonts_, design_.fontHeight);
+  CompleteControls();
+}
+
+void MainWindow::OnClose() {
+  RunHandler([this] { FormClose(); });
+  DestroyWindow(hwnd_);
+}
+
+// Enter sends IDOK, the command of a dialog's default button; as in a dialog, a focused push
+// button is clicked instead.
+void MainWindow::RouteCommand(WPARAM wParam) {
+  const int id = LOWORD(wParam);
+  if (id != IDOK) {
+    OnCommand(id, HIWORD(wParam));
+    return;
+  }
+  HWND focus = GetFocus();
+  constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (focus && IsChild(hwnd_, focus) && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & kPushButton)) {
+    OnCommand(GetDlgCtrlID(focus), BN_CLICKED);
+  }
+}
+
+void MainWindow::OnCommand(int, int) {}
+
+HBRUSH MainWindow::ColourControl(HDC dc, HWND control) { return controls_->ColourControl(dc, control); }
 
 bool MainWindow::TakeNavigationKey(const MSG&) noexcept { return false; }
 

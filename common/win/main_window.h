@@ -1,26 +1,48 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "common/win/layout.h"
 
 namespace common {
 
+// What a top-level window is made of, in design pixels: its window class, caption, client
+// area and font, and the table of its controls.
+struct WindowDesign {
+  const wchar_t* className;
+  const wchar_t* caption;
+  SIZE clientSize;
+  int fontHeight;  // the font of every control whose row names none
+  std::span<const ControlRow> controls;
+};
+
 // The base of the programs' top-level windows: `this` travels through CreateWindowExW and
-// each message reaches HandleMessage. It also gives the window a dialog's keyboard
-// behaviour: the focus returns where it was on reactivation and goes to the first tab stop
-// on the first activation; RunMessageLoop supplies Tab, arrows and mnemonics.
+// each message reaches HandleMessage. It makes the window and its controls from the design,
+// in its fonts (Tahoma), colours the controls, clicks the focused push button on Enter, runs
+// the creation and close handlers and ends the message loop when the window goes. It also
+// gives the window a dialog's keyboard behaviour: the focus returns where it was on
+// reactivation and goes to the first tab stop on the first activation; RunMessageLoop
+// supplies Tab, arrows and mnemonics.
 //
 // No failure ends the program once its window is made: one that a handler lets through is
 // shown in the failure box, the system's error box owned by the window and captioned with
 // ApplicationTitle(), and the program goes on.
 class MainWindow {
  public:
-  // A window still open when its object goes is destroyed with it.
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  // A window still open when its object goes is destroyed with it, before the fonts.
   virtual ~MainWindow();
   HWND Handle() const { return hwnd_; }
+
+  // Creates the window, hidden, with its controls, and runs FormCreate; a failure of
+  // FormCreate is shown and the window opens all the same. When the window cannot be made, a
+  // box says so (the program is about to end) and the result is false.
+  bool Create();
 
   // A key press in the window that the window moves the focus for itself, before the dialog
   // keyboard interface sees it; true when it took the key. RunMessageLoop asks.
@@ -31,14 +53,34 @@ class MainWindow {
   virtual std::wstring ApplicationTitle() const;
 
  protected:
-  // Registers the window class with the program's icon MAINICON and creates the window,
-  // hidden, with the designed client area scaled. When the window cannot be made, a box says
-  // so (the program is about to end) and the result is null.
-  HWND CreateTopLevel(const wchar_t* className, const wchar_t* caption, SIZE designClientSize,
-                      Scaler scale);
-  // May throw: an exception never leaves WindowProc. One that ends WM_CREATE fails the
-  // window's creation; one from any other message is shown in the failure box, and the
-  // message counts as handled, with the result 0.
+  // `scale` turns the design's pixels into the screen's.
+  MainWindow(const WindowDesign& design, Scaler scale);
+
+  // The design's controls, made at WM_CREATE; a message may come before it.
+  bool HasControls() const { return controls_ != nullptr; }
+  ControlLayout& Controls() { return *controls_; }
+  const ControlLayout& Controls() const { return *controls_; }
+  HWND Control(int id) const { return (*controls_)[id]; }
+  FontSet& Fonts() { return fonts_; }
+  Scaler Scale() const { return scale_; }
+
+  // The window's own parts, each called by the base; none needs to call the base's.
+  // At WM_CREATE, once the design's controls exist: what the table does not describe.
+  virtual void CompleteControls() {}
+  // The window's creation handler: after WM_CREATE, before the window is first shown.
+  virtual void FormCreate() {}
+  // The window's close handler: at WM_CLOSE, however the window is closed, before it is
+  // destroyed; a failure is shown and the window closes all the same.
+  virtual void FormClose() {}
+  // A control's report in WM_COMMAND; Enter on a focused push button comes as its BN_CLICKED.
+  virtual void OnCommand(int controlId, int notification);
+  // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN.
+  virtual HBRUSH ColourControl(HDC dc, HWND control);
+
+  // Any other message. May throw: an exception never leaves WindowProc. One that ends
+  // WM_CREATE fails the window's creation; one from any other message is shown in the failure
+  // box, and the message counts as handled, with the result 0. An override passes what it
+  // does not handle on to MainWindow::HandleMessage.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Runs a handler outside WindowProc as WindowProc runs HandleMessage: a failure that leaves
@@ -55,12 +97,20 @@ class MainWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCreate();
+  void OnClose();
+  void RouteCommand(WPARAM wParam);
   void OnActivate(WPARAM wParam);
   void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
   // The failure box for the exception being handled; call only inside a catch block.
   void ShowCurrentFailure() noexcept;
   void ShowCreationFailure(DWORD systemError) noexcept;
 
+  const WindowDesign design_;
+  const Scaler scale_;
+  // Declared before the controls, which use them, and the window is destroyed before either.
+  FontSet fonts_;
+  std::unique_ptr<ControlLayout> controls_;
   HWND hwnd_ = nullptr;
   HWND lastFocus_ = nullptr;
   // The system error of the failure that ended WM_CREATE (0 for none known), once one has.
@@ -68,8 +118,26 @@ class MainWindow {
   bool showingFailure_ = false;  // a failure box is open
 };
 
-// The exit code of a program whose window could not be made.
-constexpr int kFailureExitCode = 1;
+// One row of a window's table of handlers, in the spirit of ATL's message map: the control,
+// the notification it reports in WM_COMMAND, and the member of `Target` that handles it.
+template <typename Target>
+struct CommandHandler {
+  int controlId;
+  int notification;
+  void (Target::*handler)();
+};
+
+// Runs on `target` the handler that `table` gives for the control's notification, if any.
+template <typename Target>
+void RunCommandHandler(Target& target, std::span<const CommandHandler<Target>> table, int controlId,
+                       int notification) {
+  for (const CommandHandler<Target>& row : table) {
+    if (row.controlId == controlId && row.notification == notification) {
+      (target.*row.handler)();
+      return;
+    }
+  }
+}
 
 // The message loop with the dialog keyboard interface for `window`; returns the exit code.
 // Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing. Neither

@@ -10,10 +10,13 @@
 
 namespace imeswitch {
 
-// The one error a registry accessor raises. Its message, for the user, names the value or key
-// that failed; the window shows it when a handler lets the error through.
+// The one error a registry accessor raises. Only a failed write's reaches the user, who reads
+// its message (FailedWriteMessage) in the window's failure box; ImeSettings handles the others,
+// which carry none.
 class RegistryError : public common::UserMessageFailure {
  public:
+  // A failure that no user hears of; `what` names it.
+  explicit RegistryError(const char* what) : UserMessageFailure({}, what) {}
   explicit RegistryError(std::wstring message)
       : UserMessageFailure(std::move(message), "registry error") {}
 };

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "common/win/handles.h"
 #include "common/win/system_functions.h"
 #include "imeswitch/win/toggle_switch_accessible.h"
 #include "imeswitch/win/toggle_switch_paint.h"
@@ -214,9 +215,8 @@ LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lPa
 
 // Like the switch it stands for, the control takes the size of its track and wider caption.
 void FitToCaptions(HWND toggle, const ToggleState& state, HFONT font, const RECT& bounds) {
-  const HDC dc = GetDC(toggle);
-  const int width = ToggleSwitchWidth(dc, font, state.trackWidth, state.trackHeight);
-  ReleaseDC(toggle, dc);
+  const int width =
+      ToggleSwitchWidth(common::ScopedWindowDc(toggle).get(), font, state.trackWidth, state.trackHeight);
   const int height = std::max<int>(state.trackHeight, bounds.bottom - bounds.top);
   SetWindowPos(toggle, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

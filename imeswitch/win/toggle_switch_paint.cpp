@@ -9,24 +9,6 @@
 namespace imeswitch {
 namespace {
 
-inline void DeleteMemoryDc(HDC dc) { DeleteDC(dc); }
-using UniqueMemoryDc = common::UniqueHandle<HDC, DeleteMemoryDc>;
-using UniqueBitmap = common::UniqueHandle<HBITMAP, common::DeleteGdiObject>;
-using UniquePen = common::UniqueHandle<HPEN, common::DeleteGdiObject>;
-
-// Selects a GDI object into a DC for one scope and puts the previous one back.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-  ~Selection() { SelectObject(dc_, previous_); }
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
 constexpr std::wstring_view kCaptions[] = {kToggleOnText, kToggleOffText};
 constexpr int kFocusMarkMargin = 2;  // the focus mark's distance from the caption
 
@@ -69,17 +51,17 @@ RECT ThumbRect(const RECT& track, bool on) {
 
 void DrawTrack(HDC dc, const RECT& track, const ToggleLook& look, const TrackColours& colours) {
   const int height = static_cast<int>(track.bottom - track.top);
-  const UniquePen outline(CreatePen(PS_SOLID, std::max(1, height / 15), colours.outline));
+  const common::UniquePen outline(CreatePen(PS_SOLID, std::max(1, height / 15), colours.outline));
   SetDCBrushColor(dc, colours.fill);
   {
-    const Selection pen(dc, outline.get());
-    const Selection brush(dc, GetStockObject(DC_BRUSH));
+    const common::ScopedSelection pen(dc, outline.get());
+    const common::ScopedSelection brush(dc, GetStockObject(DC_BRUSH));
     RoundRect(dc, track.left, track.top, track.right, track.bottom, height, height);
   }
   const RECT thumb = ThumbRect(track, look.on);
   SetDCBrushColor(dc, colours.thumb);
-  const Selection pen(dc, GetStockObject(NULL_PEN));
-  const Selection brush(dc, GetStockObject(DC_BRUSH));
+  const common::ScopedSelection pen(dc, GetStockObject(NULL_PEN));
+  const common::ScopedSelection brush(dc, GetStockObject(DC_BRUSH));
   // A null pen leaves the right and bottom edge out of the shape: one pixel more for both.
   Ellipse(dc, thumb.left, thumb.top, thumb.right + 1, thumb.bottom + 1);
 }
@@ -88,7 +70,7 @@ void DrawCaption(HDC dc, const RECT& client, const RECT& track, const ToggleLook
                  const TrackColours& colours) {
   const int gap = CaptionGap(static_cast<int>(track.bottom - track.top));
   RECT area{track.right + gap, client.top, client.right, client.bottom};
-  const Selection font(dc, look.font ? look.font : GetCurrentObject(dc, OBJ_FONT));
+  const common::ScopedSelection font(dc, look.font ? look.font : GetCurrentObject(dc, OBJ_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, colours.caption);
   constexpr UINT kFormat = DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -108,7 +90,7 @@ void DrawCaption(HDC dc, const RECT& client, const RECT& track, const ToggleLook
 }  // namespace
 
 int ToggleSwitchWidth(HDC dc, HFONT font, int trackWidth, int trackHeight) {
-  const Selection selected(dc, font ? font : GetCurrentObject(dc, OBJ_FONT));
+  const common::ScopedSelection selected(dc, font ? font : GetCurrentObject(dc, OBJ_FONT));
   int widest = 0;
   for (const std::wstring_view caption : kCaptions) {
     SIZE extent{};
@@ -124,10 +106,10 @@ void PaintToggleSwitch(HWND toggle, HDC dc, const ToggleLook& look) {
   if (client.right <= 0 || client.bottom <= 0) return;
 
   // Drawn off screen and copied in one go, so the switch never flickers.
-  const UniqueMemoryDc canvas(CreateCompatibleDC(dc));
-  const UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+  const common::UniqueMemoryDc canvas(CreateCompatibleDC(dc));
+  const common::UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
   if (!canvas || !bitmap) return;
-  const Selection target(canvas.get(), bitmap.get());
+  const common::ScopedSelection target(canvas.get(), bitmap.get());
 
   FillRect(canvas.get(), &client,
            look.background ? look.background : GetSysColorBrush(COLOR_BTNFACE));

@@ -16,12 +16,21 @@ TfQuarnet* fQuarnet = nullptr;
 
 namespace {
 
-constexpr const wchar_t* kClassName = L"TfQuarnet";
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTimer1IntervalMs = 300;
 
 // The window scales from its design density to the one Windows reports, up or down.
 common::Scaler WindowScaler() { return common::Scaler(common::ScreenDpi(), kDesignDpi); }
+
+common::WindowDesign Design() {
+  return {L"TfQuarnet", kWindowCaption, kDesignClientSize, kWindowFontHeight, QuarnetControls()};
+}
+
+// The handlers of the design, which the controller holds. The policy's radio buttons have none.
+constexpr common::CommandHandler<QuarnetController> kClickHandlers[] = {
+    {kTgsQuarnet, BN_CLICKED, &QuarnetController::tgsQuarnetClick},
+    {kBtSet, BN_CLICKED, &QuarnetController::btSetClick},
+};
 
 int RadioIdOf(PolicyChoice choice) {
   switch (choice) {
@@ -39,13 +48,6 @@ bool MemoEndsAtLineStart(HWND memo) {
   return SendMessageW(memo, EM_LINELENGTH, lastLineStart, 0) == 0;
 }
 
-RECT ChildRect(HWND child) {
-  RECT rect;
-  GetWindowRect(child, &rect);
-  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 }  // namespace
 
 TfQuarnet::TfQuarnet() : TfQuarnet(SessionUsersHive(Win32AccountProbe())) {}
@@ -54,92 +56,66 @@ TfQuarnet::TfQuarnet(const SettingsHive& hive)
     : TfQuarnet(Win32RegistryAccessorFactory(hive), hive.accountName) {}
 
 TfQuarnet::TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount)
-    : fonts_(L"Tahoma", WindowScaler()),
-      controller_(*this, ImeSettings(std::move(registry)), std::move(otherAccount)) {}
+    : MainWindow(Design(), WindowScaler()),
+      controller_(*this, ImeSettings(std::move(registry)), std::move(otherAccount)) {
+  fQuarnet = this;
+}
 
 TfQuarnet::~TfQuarnet() {
   if (fQuarnet == this) fQuarnet = nullptr;
 }
 
-bool TfQuarnet::Create() {
-  fQuarnet = this;
-  if (!CreateTopLevel(kClassName, kWindowCaption, kDesignClientSize, WindowScaler())) return false;
-  SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
-  RunHandler([this] { controller_.FormCreate(); });  // a failure is shown; the window opens
-  return true;
-}
-
 std::wstring TfQuarnet::ApplicationTitle() const { return kApplicationTitle; }
 
-void TfQuarnet::CreateControls() {
-  const common::Scaler scale = WindowScaler();
-  controls_ = std::make_unique<common::ControlLayout>(Handle(), QuarnetControls(), scale, fonts_,
-                                                      kWindowFontHeight);
+void TfQuarnet::CompleteControls() {
+  const common::Scaler scale = Scale();
   const RECT bounds{scale(kSwitchBounds.left), scale(kSwitchBounds.top),
                     scale(kSwitchBounds.right), scale(kSwitchBounds.bottom)};
   switch_ = CreateToggleSwitch(Handle(), kTgsQuarnet, bounds, scale(kSwitchTrack.cx),
-                               scale(kSwitchTrack.cy), fonts_.Get(kSwitchFontHeight));
+                               scale(kSwitchTrack.cy), Fonts().Get(kSwitchFontHeight));
   if (!switch_) throw common::Failure("the toggle switch could not be created");
   // The switch is the first tab stop.
   SetWindowPos(switch_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   // The log is never trimmed, and the user may type into it: no limit to its length (an edit
   // control takes about 30,000 characters by default).
-  SendMessageW((*controls_)[kMmMemo], EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(Control(kMmMemo), EM_SETLIMITTEXT, 0, 0);
 
   RECT client;
   GetClientRect(Handle(), &client);
-  const RECT memo = ChildRect((*controls_)[kMmMemo]);
+  const RECT memo = common::RectInParent(Control(kMmMemo));
   memoMargins_ = {0, 0, client.right - memo.right, client.bottom - memo.bottom};
+}
+
+void TfQuarnet::FormCreate() {
+  SetTimer(Handle(), kTimer1, kTimer1IntervalMs, nullptr);
+  controller_.FormCreate();
 }
 
 LRESULT TfQuarnet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      CreateControls();
-      return 0;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
     case WM_TIMER:
       if (wParam == kTimer1) controller_.Timer1Timer();
       return 0;
     case WM_SIZE:
       FollowWindowSize();
       return 0;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-      if (!controls_) break;  // a control asking while the others are still being made
-      return reinterpret_cast<LRESULT>(
-          ColourControl(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
     default:
-      break;
+      return MainWindow::HandleMessage(message, wParam, lParam);
   }
-  return MainWindow::HandleMessage(message, wParam, lParam);
 }
 
-void TfQuarnet::OnCommand(int id, int notification) {
-  if (notification != BN_CLICKED) return;
-  switch (id) {
-    case kTgsQuarnet: controller_.tgsQuarnetClick(); return;
-    case kBtSet: controller_.btSetClick(); return;
-    case IDOK:  // Enter on the focused button clicks it, as in a dialog
-      if (GetFocus() == (*controls_)[kBtSet]) controller_.btSetClick();
-      return;
-    default: return;
-  }
+void TfQuarnet::OnCommand(int controlId, int notification) {
+  common::RunCommandHandler<QuarnetController>(controller_, kClickHandlers, controlId, notification);
 }
 
 // Only the memo follows the window's size; the rest keep their places.
 void TfQuarnet::FollowWindowSize() {
-  if (!controls_) return;
-  HWND memo = (*controls_)[kMmMemo];
+  if (!HasControls()) return;
+  HWND memo = Control(kMmMemo);
   RECT client;
   GetClientRect(Handle(), &client);
-  const RECT rect = ChildRect(memo);
+  const RECT rect = common::RectInParent(memo);
   SetWindowPos(memo, nullptr, 0, 0, client.right - memoMargins_.right - rect.left,
                client.bottom - memoMargins_.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER);
 }
@@ -147,8 +123,8 @@ void TfQuarnet::FollowWindowSize() {
 // lbOsusume shows its background colour only where visual styles are off; a themed label
 // is transparent.
 HBRUSH TfQuarnet::ColourControl(HDC dc, HWND control) {
-  HBRUSH brush = controls_->ColourControl(dc, control);
-  if (control == (*controls_)[kLbOsusume] && recommendationBrush_ && !common::uxtheme::IsAppThemed()) {
+  HBRUSH brush = MainWindow::ColourControl(dc, control);
+  if (control == Control(kLbOsusume) && recommendationBrush_ && !common::uxtheme::IsAppThemed()) {
     SetBkColor(dc, recommendationColour_);
     return recommendationBrush_.get();
   }
@@ -168,23 +144,23 @@ bool TfQuarnet::IsSwitchEnabled() const { return IsWindowEnabled(switch_); }
 void TfQuarnet::DisableSwitch() { EnableWindow(switch_, FALSE); }
 
 void TfQuarnet::SetRecommendationCaption(const std::wstring& caption) {
-  controls_->SetLabelText(kLbOsusume, caption);
+  Controls().SetLabelText(kLbOsusume, caption);
 }
 
 void TfQuarnet::SetRecommendationColour(RgbColour colour) {
   recommendationColour_ = RGB(colour.red, colour.green, colour.blue);
   recommendationBrush_.reset(CreateSolidBrush(recommendationColour_));
-  InvalidateRect((*controls_)[kLbOsusume], nullptr, TRUE);
+  InvalidateRect(Control(kLbOsusume), nullptr, TRUE);
 }
 
 void TfQuarnet::SetMemoText(const std::wstring& text) {
-  SetWindowTextW((*controls_)[kMmMemo], text.c_str());
+  SetWindowTextW(Control(kMmMemo), text.c_str());
 }
 
 // The line goes in at the end, as a replaced empty selection there: it costs the same however
 // long the log has grown, and what the user typed stays as it is.
 void TfQuarnet::AddMemoLine(const std::wstring& line) {
-  HWND memo = (*controls_)[kMmMemo];
+  HWND memo = Control(kMmMemo);
   const int end = GetWindowTextLengthW(memo);
   const std::wstring addition = MemoLineAddition(MemoEndsAtLineStart(memo), line);
   SendMessageW(memo, EM_SETSEL, end, end);
@@ -193,7 +169,7 @@ void TfQuarnet::AddMemoLine(const std::wstring& line) {
 }
 
 bool TfQuarnet::IsPolicyChoiceChecked(PolicyChoice choice) const {
-  return SendMessageW((*controls_)[RadioIdOf(choice)], BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageW(Control(RadioIdOf(choice)), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TfQuarnet::CheckPolicyChoice(PolicyChoice choice) {

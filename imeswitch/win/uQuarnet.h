@@ -1,9 +1,9 @@
 #pragma once
 #include <windows.h>
 
-#include <memory>
+#include <string>
 
-#include "common/win/layout.h"
+#include "common/win/handles.h"
 #include "common/win/main_window.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/settings_hive.h"
@@ -22,9 +22,6 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   // QuarnetController takes it.
   explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount = {});
   ~TfQuarnet() override;
-  // Creates the window, hidden, starts Timer1 and runs FormCreate; false when the window could
-  // not be made.
-  bool Create();
 
   // MainWindow
   std::wstring ApplicationTitle() const override;
@@ -43,17 +40,18 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   void StopTimer() override;
 
  protected:
+  // MainWindow
+  void CompleteControls() override;
+  // Starts Timer1, which ticks once the message loop runs, and hands over to the controller.
+  void FormCreate() override;
+  void OnCommand(int controlId, int notification) override;
+  HBRUSH ColourControl(HDC dc, HWND control) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   explicit TfQuarnet(const SettingsHive& hive);
-  void CreateControls();
-  void OnCommand(int id, int notification);
   void FollowWindowSize();
-  HBRUSH ColourControl(HDC dc, HWND control);
 
-  common::FontSet fonts_;
-  std::unique_ptr<common::ControlLayout> controls_;
   HWND switch_ = nullptr;
   RECT memoMargins_{};  // distances of the memo from the client area's right and bottom
   COLORREF recommendationColour_ = CLR_INVALID;

@@ -19,22 +19,20 @@ using UniqueSessionText = common::UniqueHandle<wchar_t*, FreeSessionMemory>;
 // A text about this program's session; none when it cannot be read (also where Remote Desktop
 // Services do not run).
 std::optional<std::wstring> SessionText(WTS_INFO_CLASS what) {
-  wchar_t* text = nullptr;
+  UniqueSessionText text;
   DWORD bytes = 0;
   if (!common::wtsapi::WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION,
-                                                   what, &text, &bytes)) {
+                                                   what, text.put(), &bytes) ||
+      !text) {
     return std::nullopt;
   }
-  const UniqueSessionText owned(text);
-  if (!owned) return std::nullopt;
-  return std::wstring(owned.get(), wcsnlen(owned.get(), bytes / sizeof(wchar_t)));
+  return std::wstring(text.get(), wcsnlen(text.get(), bytes / sizeof(wchar_t)));
 }
 
 std::optional<std::wstring> SidText(PSID sid) {
-  wchar_t* text = nullptr;
-  if (!ConvertSidToStringSidW(sid, &text)) return std::nullopt;
-  const common::UniqueLocalMemory<wchar_t*> owned(text);
-  return std::wstring(owned.get());
+  common::UniqueLocalMemory<wchar_t*> text;
+  if (!ConvertSidToStringSidW(sid, text.put())) return std::nullopt;
+  return std::wstring(text.get());
 }
 
 std::optional<std::wstring> UserOfToken(HANDLE token) {
@@ -75,19 +73,14 @@ std::optional<std::wstring> Win32AccountProbe::SidOf(const AccountName& account)
 
 // The program's own process token opens for it without any privilege.
 std::optional<std::wstring> Win32AccountProbe::OwnUser() const {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::nullopt;
-  const common::UniqueKernelHandle owned(token);
-  return UserOfToken(owned.get());
+  common::UniqueKernelHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::nullopt;
+  return UserOfToken(token.get());
 }
 
 bool Win32AccountProbe::HiveOpens(const std::wstring& sid) const {
-  HKEY key = nullptr;
-  if (sid.empty() || RegOpenKeyExW(HKEY_USERS, sid.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return false;
-  }
-  const common::UniqueKey owned(key);
-  return true;
+  common::UniqueKey key;
+  return !sid.empty() && RegOpenKeyExW(HKEY_USERS, sid.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
 }
 
 }  // namespace imeswitch

@@ -13,10 +13,12 @@ RegistryRoot RootOf(const SettingsHive& hive) {
 Win32RegistryAccessor::Win32RegistryAccessor(RegistryRoot root) : root_(std::move(root)) {}
 
 common::UniqueKey Win32RegistryAccessor::OpenSubkey(std::wstring_view keyPath, REGSAM access) const {
-  HKEY key = nullptr;
-  const LSTATUS status =
-      RegOpenKeyExW(root_.key, (root_.path + std::wstring(keyPath)).c_str(), 0, access, &key);
-  return status == ERROR_SUCCESS ? common::UniqueKey(key) : common::UniqueKey();
+  common::UniqueKey key;
+  if (RegOpenKeyExW(root_.key, (root_.path + std::wstring(keyPath)).c_str(), 0, access,
+                    key.put()) != ERROR_SUCCESS) {
+    return {};
+  }
+  return key;
 }
 
 bool Win32RegistryAccessor::KeyExists(std::wstring_view keyPath) {
@@ -30,15 +32,13 @@ bool Win32RegistryAccessor::OpenKey(std::wstring_view keyPath) {
   return true;
 }
 
+// The key, found or made, is closed again at once.
 void Win32RegistryAccessor::CreateKey(std::wstring_view keyPath) {
-  HKEY key = nullptr;
+  common::UniqueKey key;
   const LSTATUS status =
       RegCreateKeyExW(root_.key, (root_.path + std::wstring(keyPath)).c_str(), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  if (status != ERROR_SUCCESS) {
-    throw RegistryError(L"キー '" + std::wstring(keyPath) + L"' を作成できません");
-  }
-  const common::UniqueKey created(key);  // found or made; closed again at once
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
+  if (status != ERROR_SUCCESS) throw RegistryError("RegCreateKeyExW");
 }
 
 bool Win32RegistryAccessor::ValueExists(std::wstring_view valueName) {
@@ -55,7 +55,7 @@ std::int32_t Win32RegistryAccessor::ReadInteger(std::wstring_view valueName) {
                                   reinterpret_cast<BYTE*>(&data), &size)
                : ERROR_INVALID_HANDLE;
   if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof data) {
-    throw RegistryError(L"'" + std::wstring(valueName) + L"' は 32 ビット整数ではありません");
+    throw RegistryError("no 32-bit number");
   }
   return static_cast<std::int32_t>(data);
 }

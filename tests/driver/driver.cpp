@@ -26,14 +26,6 @@ std::wstring WithSlash(std::wstring folder) {
   return folder;
 }
 
-std::wstring FromUtf8(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring text(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
-  return text;
-}
-
 }  // namespace
 
 // ---- Paths and text --------------------------------------------------------------------
@@ -53,14 +45,6 @@ std::wstring WindowsPath(std::wstring_view path) {
 std::wstring DistDir() { return WithSlash(WindowsPath(NIMBRA_DIST_DIR)); }
 
 std::wstring StandInExe() { return WindowsPath(NIMBRA_STANDIN_EXE); }
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
-  return bytes;
-}
 
 bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
 
@@ -187,7 +171,7 @@ std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folde
   std::map<std::wstring, std::wstring> report;
   const auto bytes = ReadFileBytes(WithSlash(folder) + L"standin-started.txt");
   if (!bytes) return report;
-  const std::wstring text = FromUtf8(*bytes);
+  const std::wstring text = common::FromCodePage(*bytes, CP_UTF8);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(L'\n', start);

@@ -19,10 +19,12 @@
 
 #include "common/logic/app_title.h"
 #include "common/win/handles.h"
+#include "common/win/text_encoding.h"
 
 namespace driver {
 
 using common::FolderOf;
+using common::ToUtf8;
 
 constexpr DWORD kDefaultTimeout = 10000;
 // For a program's first window: generous, since a loaded machine can slow Wine a lot.
@@ -40,8 +42,6 @@ std::wstring StandInExe();
 // A path of this machine as Wine sees it ("/a/b" gives "Z:\a\b"); other paths only get
 // backslashes.
 std::wstring WindowsPath(std::wstring_view path);
-
-std::string ToUtf8(std::wstring_view text);
 
 // `s` in lower case, character by character.
 std::wstring Lower(std::wstring s);

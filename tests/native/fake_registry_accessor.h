@@ -123,7 +123,7 @@ class FakeRegistryAccessor final : public RegistryAccessor {
   void CreateKey(std::wstring_view path) override {
     if (registry_.HasKey(path)) return;
     if (registry_.createsFail_ || HasOverlongName(path)) {
-      throw RegistryError(L"cannot create " + std::wstring(path));
+      throw RegistryError("cannot create the key");
     }
     registry_.AddKey(path);
     registry_.journal_.push_back(L"create " + std::wstring(path));
@@ -134,7 +134,7 @@ class FakeRegistryAccessor final : public RegistryAccessor {
   std::int32_t ReadInteger(std::wstring_view name) override {
     const StoredValue* value = Find(name);
     if (value == nullptr || value->type != ValueType::Dword || value->bytes.size() != 4) {
-      throw RegistryError(L"'" + std::wstring(name) + L"' is no 32-bit number");
+      throw RegistryError("no 32-bit number");
     }
     std::uint32_t number = 0;
     for (std::size_t i = 0; i < 4; ++i) number |= std::uint32_t{value->bytes[i]} << (8 * i);

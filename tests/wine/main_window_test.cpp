@@ -35,13 +35,10 @@ constexpr UINT kFailingMessage = WM_APP + 7;
 template <UINT FailingMessage>
 class FailingWindow : public MainWindow {
  public:
-  bool Create() {
-    if (!CreateTopLevel(kClassName, L"failing", SIZE{120, 80}, Scaler(96, 96))) return false;
-    PostMessageW(Handle(), kFailingMessage, 0, 0);
-    return true;
-  }
+  FailingWindow() : MainWindow(WindowDesign{kClassName, L"failing", SIZE{120, 80}, 12, {}}, Scaler(96, 96)) {}
 
  protected:
+  void FormCreate() override { PostMessageW(Handle(), kFailingMessage, 0, 0); }
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == FailingMessage) throw std::runtime_error("the handler failed");
     if (message == WM_NCDESTROY) PostQuitMessage(0);

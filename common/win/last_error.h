@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-namespace chooser {
+namespace common {
 
 // Throws `Error` (a common::SystemFailure) for the calling thread's last Win32 error, taken
 // right after `operation` failed. A failure that set no error code still throws.
@@ -12,4 +12,4 @@ template <typename Error>
   throw Error(code, operation);
 }
 
-}  // namespace chooser
+}  // namespace common
