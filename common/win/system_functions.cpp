@@ -12,25 +12,11 @@ HMODULE CommonControls() {
   return module;
 }
 
-HMODULE VisualStyles() {
-  static const HMODULE module = LoadSystemLibrary(L"uxtheme.dll");
-  return module;
-}
-
-HMODULE Accessibility() {
-  static const HMODULE module = LoadSystemLibrary(L"oleacc.dll");
-  return module;
-}
-
-HMODULE Shell() {
-  static const HMODULE module = LoadSystemLibrary(L"shell32.dll");
-  return module;
-}
-
-HMODULE Sessions() {
-  static const HMODULE module = LoadSystemLibrary(L"wtsapi32.dll");
-  return module;
-}
+// Each System32 DLL is loaded the first time one of its functions is looked up.
+HMODULE VisualStyles() { static const HMODULE module = LoadSystemLibrary(L"uxtheme.dll"); return module; }
+HMODULE Accessibility() { static const HMODULE module = LoadSystemLibrary(L"oleacc.dll"); return module; }
+HMODULE Shell() { static const HMODULE module = LoadSystemLibrary(L"shell32.dll"); return module; }
+HMODULE Sessions() { static const HMODULE module = LoadSystemLibrary(L"wtsapi32.dll"); return module; }
 
 }  // namespace
 
@@ -56,12 +42,14 @@ BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id) {
 
 // Only a subclass procedure calls it, and one exists only where SetWindowSubclass was found.
 LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  static const auto function = FindFunction<decltype(::DefSubclassProc)>(CommonControls(), "DefSubclassProc");
+  static const auto function =
+      FindFunction<decltype(::DefSubclassProc)>(CommonControls(), "DefSubclassProc");
   return function ? function(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 TaskDialogIndirectFunction* FindTaskDialogIndirect() {
-  static const auto function = FindFunction<TaskDialogIndirectFunction>(CommonControls(), "TaskDialogIndirect");
+  static const auto function =
+      FindFunction<TaskDialogIndirectFunction>(CommonControls(), "TaskDialogIndirect");
   return function;
 }
 
@@ -70,7 +58,8 @@ TaskDialogIndirectFunction* FindTaskDialogIndirect() {
 namespace uxtheme {
 
 BOOL IsAppThemed() {
-  static const auto function = FindFunction<decltype(::IsAppThemed)>(VisualStyles(), "IsAppThemed");
+  static const auto function =
+      FindFunction<decltype(::IsAppThemed)>(VisualStyles(), "IsAppThemed");
   return function ? function() : FALSE;
 }
 
@@ -80,12 +69,14 @@ namespace oleacc {
 
 HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object) {
   static const auto function =
-      FindFunction<decltype(::CreateStdAccessibleObject)>(Accessibility(), "CreateStdAccessibleObject");
+      FindFunction<decltype(::CreateStdAccessibleObject)>(Accessibility(),
+                                                          "CreateStdAccessibleObject");
   return function ? function(window, objectId, interfaceId, object) : E_NOTIMPL;
 }
 
 LRESULT LresultFromObject(REFIID interfaceId, WPARAM wParam, IUnknown* object) {
-  static const auto function = FindFunction<decltype(::LresultFromObject)>(Accessibility(), "LresultFromObject");
+  static const auto function =
+      FindFunction<decltype(::LresultFromObject)>(Accessibility(), "LresultFromObject");
   return function ? function(interfaceId, wParam, object) : E_NOTIMPL;
 }
 
@@ -95,7 +86,8 @@ namespace shell {
 
 HINSTANCE ShellExecuteW(HWND owner, const wchar_t* verb, const wchar_t* file,
                         const wchar_t* parameters, const wchar_t* directory, int showCommand) {
-  static const auto function = FindFunction<decltype(::ShellExecuteW)>(Shell(), "ShellExecuteW");
+  static const auto function =
+      FindFunction<decltype(::ShellExecuteW)>(Shell(), "ShellExecuteW");
   return function ? function(owner, verb, file, parameters, directory, showCommand) : nullptr;
 }
 
@@ -111,7 +103,8 @@ BOOL WTSQuerySessionInformationW(HANDLE server, DWORD sessionId, WTS_INFO_CLASS 
 }
 
 void WTSFreeMemory(PVOID memory) {
-  static const auto function = FindFunction<decltype(::WTSFreeMemory)>(Sessions(), "WTSFreeMemory");
+  static const auto function =
+      FindFunction<decltype(::WTSFreeMemory)>(Sessions(), "WTSFreeMemory");
   if (function) function(memory);
 }
 
