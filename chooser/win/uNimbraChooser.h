@@ -59,7 +59,7 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   void FormCreate() override;
   void FormClose() override;
   void btStartClick();
-  void Button1Click();
+  void Button1Click();  // 推奨MS-IME設定: starts the IME version switch
   void lbOrzClick();  // Label5, Label8 and lbOrz
 
  protected:
