@@ -22,6 +22,7 @@ failed=0
 skipped=0
 problems=()
 skips=()
+restarted=()
 
 note_problem() {
   problems+=("$1")
@@ -33,6 +34,7 @@ summary() {
   echo
   local line
   for line in "${skips[@]}"; do echo "skipped: $line"; done
+  for line in "${restarted[@]}"; do echo "started again: $line (its first start printed nothing)"; done
   for line in "${problems[@]}"; do echo "problem: $line"; done
   echo "$passed passed, $failed failed, $skipped skipped"
 }
@@ -107,6 +109,17 @@ skip_reasons() {
   ' "$build/Testing/Temporary/LastTest.log"
 }
 
+# The failed tests of the last ctest run in build/$1 that printed nothing at all: their process
+# ended before the test program's first line (seen, rarely, when the i686 loader starts a
+# program under qemu), so no test ran in them.
+silent_failures() {
+  awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); silent = 0; next }
+    /^Output:$/ { getline; getline; silent = ($0 == "<end of output>"); next }
+    /^Test Failed\.$/ && silent { print name }
+  ' "$1/Testing/Temporary/LastTest.log"
+}
+
 # Runs ctest in build/$1, shows its output as it comes, and adds its counts. The output goes
 # through a file, not a pipe: a Windows program that outlives its test must not hold it open.
 run_ctest() {
@@ -134,6 +147,21 @@ run_ctest() {
   if [ -n "$skipped_names" ]; then
     n=$(wc -l <<<"$skipped_names")
     while IFS= read -r line; do skips+=("build/$preset: $line"); done < <(skip_reasons "build/$preset" "$skipped_names")
+  fi
+  # Every failure a start that printed nothing: those tests never ran; they run once more, and
+  # the summary names them.
+  local silent
+  silent=$(silent_failures "build/$preset")
+  if [ "$fails" -gt 0 ] && [ "$(grep -c . <<<"$silent")" -eq "$fails" ]; then
+    echo "== ctest $preset: $fails test(s) ended at their start without a word; running them again"
+    (cd "build/$preset" && exec setsid ctest --rerun-failed --output-on-failure --timeout 300) >>"$log" 2>&1 </dev/null &
+    ctest_pid=$!
+    wait "$ctest_pid"
+    rc=$?
+    ctest_pid=
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    fails=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    while IFS= read -r line; do restarted+=("build/$preset: $line"); done <<<"$silent"
   fi
   passed=$((passed + total - fails - n))
   failed=$((failed + fails))
