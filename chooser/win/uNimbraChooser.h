@@ -62,13 +62,14 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   void Button1Click();  // 推奨MS-IME設定: starts the IME version switch
   void lbOrzClick();  // Label5, Label8 and lbOrz
 
+  // A click, or Space, on the radio button `id`.
+  void OnRadioClicked(int id);
+
  protected:
   // MainWindow
   void CompleteControls() override;
-  void OnCommand(int controlId, int notification) override;
 
  private:
-  void OnRadioClicked(int id);
   // Selects a choice, by the user or from code: checks it, unchecks the one checked before in
   // its group and fires its click handler, unless it already is the checked one.
   void SelectChoice(int group, int choice);
