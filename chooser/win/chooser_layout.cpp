@@ -113,6 +113,7 @@ constexpr ControlRow kControls[] = {
     {.id = kGroupBox4, .kind = kGroup, .left = 407, .top = 48, .width = 169, .height = 89,
      .caption = L"句読点設定"},
 };
+static_assert(common::IsBuildableTable(kControls));
 
 constexpr Hint kHints[] = {
     {kRbOpt1_1, L"通常の親指シフト(NICOLA)を使う場合です"},

@@ -45,6 +45,31 @@ struct ControlRow {
   DWORD extraStyle = 0;
 };
 
+// Whether ControlLayout can build `rows`: every id is unique and not 0, every parentId is 0 or
+// the id of a group box of the table, and no group box is its own ancestor. The programs' tables
+// are held to it at compile time (static_assert); ControlLayout checks the others.
+constexpr bool IsBuildableTable(std::span<const ControlRow> rows) {
+  const auto rowOf = [rows](int id) -> const ControlRow* {
+    for (const ControlRow& row : rows) {
+      if (row.id == id) return &row;
+    }
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id == 0) return false;
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      if (rows[j].id == rows[i].id) return false;
+    }
+    std::size_t ancestors = 0;
+    for (int parent = rows[i].parentId; parent != 0; ++ancestors) {
+      const ControlRow* box = rowOf(parent);
+      if (box == nullptr || box->kind != ControlKind::GroupBox || ancestors == rows.size()) return false;
+      parent = box->parentId;
+    }
+  }
+  return true;
+}
+
 // Converts design pixels into the pixels of the window's actual density.
 class Scaler {
  public:
@@ -82,7 +107,8 @@ class FontSet {
 // in a group box is cut at the inside of the box's frame, as a child of the box would be.
 class ControlLayout {
  public:
-  // Throws common::SystemFailure when a control cannot be created.
+  // Throws common::SystemFailure when a control cannot be created, common::Failure when the
+  // table is not buildable (IsBuildableTable).
   ControlLayout(HWND window, std::span<const ControlRow> rows, Scaler scale, FontSet& fonts,
                 int windowFontHeight);
   HWND operator[](int id) const { return controls_.at(id); }
@@ -101,6 +127,7 @@ class ControlLayout {
   void FitLabel(const ControlRow& row, HDC dc, const std::wstring& text);
   void ClipToParentBox(const ControlRow& row) const;
   const ControlRow* RowOf(HWND control) const;
+  const ControlRow* RowOfId(int id) const;
 
   HWND window_;
   std::span<const ControlRow> rows_;
