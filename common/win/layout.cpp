@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/logic/failure.h"
+#include "common/win/system_functions.h"
 
 namespace common {
 namespace {
@@ -180,6 +181,10 @@ HBRUSH ControlLayout::ColourControl(HDC dc, HWND control) const {
                                                                  : GetSysColor(COLOR_WINDOWTEXT);
   SetTextColor(dc, color);
   SetBkMode(dc, TRANSPARENT);
+  if (row && row->background != CLR_INVALID && !uxtheme::IsAppThemed()) {
+    SetDCBrushColor(dc, row->background);
+    return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+  }
   return GetSysColorBrush(COLOR_BTNFACE);
 }
 

@@ -43,6 +43,9 @@ struct ControlRow {
   bool clickable = false;  // labels: report clicks to the window
   LabelSizing sizing = LabelSizing::FitText;
   DWORD extraStyle = 0;
+  // Labels: the colour that fills the label's rectangle where Windows draws without visual
+  // styles; with them a label stays transparent. CLR_INVALID: transparent always.
+  COLORREF background = CLR_INVALID;
 };
 
 // Whether ControlLayout can build `rows`: every id is unique and not 0, every parentId is 0 or
@@ -116,7 +119,8 @@ class ControlLayout {
   // Sets a label's text and, for labels sized by their text, its size.
   void SetLabelText(int id, const std::wstring& text);
 
-  // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN.
+  // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN. The
+  // brush is valid until the next call for the same DC.
   HBRUSH ColourControl(HDC dc, HWND control) const;
 
  private:
