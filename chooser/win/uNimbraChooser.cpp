@@ -31,11 +31,6 @@ common::WindowDesign Design() {
 
 bool IsGroupBox(int id) { return id >= kGbOyayubi && id <= kGroupBox4; }
 
-ChooserPorts Win32Ports() {
-  return {ProfileIniStore::Open,
-          [](HWND owner) -> std::unique_ptr<Shell> { return std::make_unique<Win32Shell>(owner); }};
-}
-
 // The design's handlers of the radio buttons, which run when a choice is selected
 // (SelectChoice), by the user or from code.
 constexpr common::CommandHandler<TfChooser> kSelectionHandlers[] = {
@@ -70,6 +65,15 @@ constexpr common::CommandHandler<TfChooser> kCommandHandlers[] = {
 };
 
 }  // namespace
+
+ChooserPorts Win32Ports() {
+  return {.savedChoices = ProfileIniStore::Open,
+          .files = []() -> std::unique_ptr<FileSystem> { return std::make_unique<Win32FileSystem>(); },
+          .shell = [](HWND owner) -> std::unique_ptr<Shell> { return std::make_unique<Win32Shell>(owner); },
+          .dialogs = [](HWND owner) -> std::unique_ptr<ChooserDialogs> {
+            return std::make_unique<Win32ChooserDialogs>(owner);
+          }};
+}
 
 TfChooser::TfChooser() : TfChooser(Win32Ports()) {}
 
@@ -193,23 +197,24 @@ void TfChooser::FormCreate() {
 
 void TfChooser::FormClose() { SaveSelection(IniFileName, ports_.savedChoices, CheckedSelection()); }
 
+TfChooser::ActionPorts TfChooser::OpenActionPorts() const {
+  return {ports_.shell(Handle()), ports_.dialogs(Handle())};
+}
+
 void TfChooser::btStartClick() {
-  Win32FileSystem files;
-  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
-  Win32ChooserDialogs dialogs(Handle());
-  ApplySetting(common::ProgramFolder(), *this, files, *shell, dialogs);
+  const std::unique_ptr<FileSystem> files = ports_.files();
+  const ActionPorts action = OpenActionPorts();
+  ApplySetting(common::ProgramFolder(), *this, *files, *action.shell, *action.dialogs);
 }
 
 void TfChooser::Button1Click() {
-  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
-  Win32ChooserDialogs dialogs(Handle());
-  StartImeSwitch(common::ProgramFolder(), *shell, dialogs);
+  const ActionPorts action = OpenActionPorts();
+  StartImeSwitch(common::ProgramFolder(), *action.shell, *action.dialogs);
 }
 
 void TfChooser::lbOrzClick() {
-  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
-  Win32ChooserDialogs dialogs(Handle());
-  OpenHelpPage(*shell, dialogs);
+  const ActionPorts action = OpenActionPorts();
+  OpenHelpPage(*action.shell, *action.dialogs);
 }
 
 std::wstring TfChooser::FileNameCaption() const {
