@@ -51,7 +51,7 @@ struct ControlRow {
 // Whether ControlLayout can build `rows`: every id is unique and not 0, every parentId is 0 or
 // the id of a group box of the table, and no group box is its own ancestor. The programs' tables
 // are held to it at compile time (static_assert); ControlLayout checks the others.
-constexpr bool IsBuildableTable(std::span<const ControlRow> rows) {
+[[nodiscard]] constexpr bool IsBuildableTable(std::span<const ControlRow> rows) {
   const auto rowOf = [rows](int id) -> const ControlRow* {
     for (const ControlRow& row : rows) {
       if (row.id == id) return &row;

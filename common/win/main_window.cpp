@@ -221,7 +221,8 @@ void MoveFocusByTab(HWND window) {
 
 int RunMessageLoop(HWND window) {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  BOOL got = FALSE;
+  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
     if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
       // The dialog manager would hand Escape to a multi-line edit in dialog mode, which then
       // posts WM_CLOSE to its parent. The message boxes have loops of their own.
@@ -239,7 +240,7 @@ int RunMessageLoop(HWND window) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  return static_cast<int>(msg.wParam);
+  return got == 0 ? static_cast<int>(msg.wParam) : kMessageLoopFailureExitCode;
 }
 
 int InitialShowCommand(int startShowCommand) {

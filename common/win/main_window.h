@@ -100,7 +100,7 @@ class MainWindow {
   // Creates the window, hidden, with its controls, and runs FormCreate; a failure of
   // FormCreate is shown and the window opens all the same. When the window cannot be made, a
   // box says so (the program is about to end) and the result is false.
-  bool Create();
+  [[nodiscard]] bool Create();
 
   // A key press in the window that the window moves the focus for itself, before the dialog
   // keyboard interface sees it; true when it took the key. RunMessageLoop asks.
@@ -175,10 +175,12 @@ class MainWindow {
   bool showingFailure_ = false;  // a failure box is open
 };
 
-// The message loop with the dialog keyboard interface for `window`; returns the exit code.
+// The message loop with the dialog keyboard interface for `window`; returns the exit code that
+// WM_QUIT carries, or kMessageLoopFailureExitCode when GetMessageW fails.
 // Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing. Neither
 // window has a cancel command: Escape does nothing in it.
-int RunMessageLoop(HWND window);
+[[nodiscard]] int RunMessageLoop(HWND window);
+inline constexpr int kMessageLoopFailureExitCode = -1;
 
 // The show command the program was started with, as the window's first show takes it:
 // maximised, minimised without activation, or normal.

@@ -20,10 +20,10 @@ inline constexpr wchar_t kToggleOffText[] = L"オフ";
 // trackWidth × trackHeight pixels at the left, centred vertically; the caption uses `font`,
 // which the caller keeps alive. The switch makes itself as wide as its track and wider
 // caption need. Null on failure.
-HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
+[[nodiscard]] HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
                         HFONT font);
 
-bool IsToggleOn(HWND toggle);
+[[nodiscard]] bool IsToggleOn(HWND toggle);
 
 // Sets the state without notifying the parent; the same state again changes nothing.
 void SetToggleOn(HWND toggle, bool on);
