@@ -44,7 +44,6 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   void CompleteControls() override;
   // Starts Timer1, which ticks once the message loop runs, and hands over to the controller.
   void FormCreate() override;
-  void OnCommand(int controlId, int notification) override;
   HBRUSH ColourControl(HDC dc, HWND control) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -215,7 +215,7 @@ TEST(QuarnetControllerToggleTest, AToggleStoresAndLogsOnlyAfterTheStartupPhase) 
 // After the start-up phase a refresh that finds the switch out of step flips it, and the
 // flip acts as the user's toggle: it stores and logs once, inside the refresh, whose own
 // work then goes on.
-TEST_F(QuarnetControllerTest, RefreshFlipsTheSwitchAndTheFlipStoresItOnce) {
+TEST(QuarnetControllerRefreshTest, RefreshFlipsTheSwitchAndTheFlipStoresItOnce) {
   struct Case {
     const char* name;
     std::function<void(QuarnetRig&)> outOfStep;
