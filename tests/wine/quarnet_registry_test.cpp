@@ -39,13 +39,13 @@ TEST(Win32RegistryAccessor, RootedInAUsersHiveItWorksOnThatHiveAlone) {
   ASSERT_TRUE(own);
   const std::wstring key = std::wstring(contract::kContractRoot) + L"\\Deep";
 
-  Win32RegistryAccessor mine(RootOf({.otherUser = *own}));
+  Win32RegistryAccessor mine(RootOf({.otherUser = *own, .logLine = {}}));
   mine.CreateKey(key);
   ASSERT_TRUE(mine.OpenKey(key));
   mine.WriteInteger(L"Value", 7);
 
   EXPECT_EQ(sandbox.Read(key, L"Value"), stored::Dword(7));
-  Win32RegistryAccessor noOnes(RootOf({.otherUser = L"S-1-5-21-1-2-3-4242"}));
+  Win32RegistryAccessor noOnes(RootOf({.otherUser = L"S-1-5-21-1-2-3-4242", .logLine = {}}));
   EXPECT_FALSE(noOnes.KeyExists(key));
 }
 
