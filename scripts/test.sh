@@ -45,9 +45,15 @@ interrupted() {
 }
 trap interrupted INT TERM
 
+# Runs a command as in_background and waits for it: a signal is handled at once, not after it.
+logged() {  # logged LOG COMMAND...: its exit code
+  in_background "$@"
+  wait $!
+}
+
 build() {  # build PRESET: configures and builds it; its log build/test-logs/build-PRESET.log
   local preset=$1 log=$logs/build-$1.log started=$SECONDS
-  if { configure_preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$log" 2>&1; then
+  if logged "$log" bash -c "cmake --preset $preset && cmake --build --preset $preset -j $jobs"; then
     grep -E 'warning:' "$log" | sort -u | head -20
     echo "== built $preset ($((SECONDS - started)) s)"
     return 0
@@ -57,32 +63,37 @@ build() {  # build PRESET: configures and builds it; its log build/test-logs/bui
   return 1
 }
 
-# The ctest run of a preset, whose JUnit report and its GoogleTest programs' reports go to
-# build/PRESET/test-results/. Counted even when the build failed: its missing report then
-# counts as a failure.
-ctest_run() {  # ctest_run PRESET [CTEST OPTIONS]
+# The ctest run of a preset in the background, its JUnit report and its GoogleTest programs'
+# reports in build/PRESET/test-results/, its output in build/test-logs/ctest-PRESET.log.
+start_ctest() {  # start_ctest PRESET [CTEST OPTIONS]; $! its PID
   local preset=$1
   shift
   rm -rf "build/$preset/test-results"
-  runs+=(--run "$preset" "build/$preset/test-results/ctest.xml" "build/test-logs/ctest-$preset.log")
-  ctest --test-dir "build/$preset" --output-junit test-results/ctest.xml --output-on-failure \
-    --timeout 300 "$@"
+  in_background "$logs/ctest-$preset.log" ctest --test-dir "build/$preset" \
+    --output-junit test-results/ctest.xml --output-on-failure --timeout 300 "$@"
 }
 
-report_ctest() {  # report_ctest PRESET SECONDS: the last lines of its log
-  echo "== ctest $1 ($2 s)"
+# Waits for the ctest run of a preset (its PID, and SECONDS when it started) and shows how it
+# ended.
+finish_ctest() {  # finish_ctest PRESET PID STARTED
+  wait "$2"
+  echo "== ctest $1 ($((SECONDS - $3)) s)"
   grep -E '^[0-9]+% tests passed|^The following tests|^[[:space:]]+[0-9]+ - ' "$logs/ctest-$1.log"
 }
+
+# Each preset's report is counted, also when it could not run: a missing report counts as a
+# failure that names this log.
+for preset in native win32 win64; do
+  runs+=(--run "$preset" "build/$preset/test-results/ctest.xml" "build/test-logs/ctest-$preset.log")
+done
 
 # ---- 1. native, while the Wine prefix is prepared ----------------------------------------
 in_background "$logs/wine-prefix.log" bash -c 'source scripts/wine-env.sh && wine_env_end'
 prefix_pid=$!
 if build native; then
   started=$SECONDS
-  ctest_run native -j "$jobs" >"$logs/ctest-native.log" 2>&1 </dev/null
-  report_ctest native $((SECONDS - started))
-else
-  runs+=(--run native build/native/test-results/ctest.xml build/test-logs/build-native.log)
+  start_ctest native -j "$jobs"
+  finish_ctest native $! "$started"
 fi
 
 # ---- 2. win32 under Wine, while win64 builds ----------------------------------------------
@@ -97,28 +108,21 @@ if source scripts/wine-env.sh; then
 else
   echo "== the Wine environment could not start"
 fi
+win32_pid=
 if [ $win32_built = 1 ] && [ $wine_up = 1 ]; then
   win32_started=$SECONDS
-  in_background "$logs/ctest-win32.log" bash -c "$(declare -f ctest_run); ctest_run win32"
+  start_ctest win32
   win32_pid=$!
-else
-  runs+=(--run win32 build/win32/test-results/ctest.xml build/test-logs/build-win32.log)
 fi
 win64_built=0
 build win64 && win64_built=1
-if [ -n "${win32_pid:-}" ]; then
-  wait "$win32_pid"
-  runs+=(--run win32 build/win32/test-results/ctest.xml build/test-logs/ctest-win32.log)
-  report_ctest win32 $((SECONDS - win32_started))
-fi
+[ -n "$win32_pid" ] && finish_ctest win32 "$win32_pid" "$win32_started"
 
 # ---- 3. win64 under Wine ------------------------------------------------------------------
 if [ $win64_built = 1 ] && [ $wine_up = 1 ]; then
   started=$SECONDS
-  ctest_run win64 >"$logs/ctest-win64.log" 2>&1 </dev/null
-  report_ctest win64 $((SECONDS - started))
-else
-  runs+=(--run win64 build/win64/test-results/ctest.xml build/test-logs/build-win64.log)
+  start_ctest win64
+  finish_ctest win64 $! "$started"
 fi
 [ $wine_up = 1 ] && wine_env_end
 
