@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
+
+#include "tests/native/row_name.h"
 
 namespace imeswitch {
 namespace {
@@ -56,12 +59,16 @@ const HiveCase kCases[] = {
      {kStandardUser, L"taro"}},
 };
 
-TEST(SessionUsersHive, IsTheOtherSessionUsersLoadedHiveElseTheCurrentUsers) {
-  for (const HiveCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(SessionUsersHive(FakeAccountProbe(c.accounts)), c.hive);
-  }
+// GoogleTest prints a row by its test's name.
+void PrintTo(const HiveCase& c, std::ostream* out) { *out << test_support::RowName(c.name); }
+
+class SessionUsersHiveTest : public ::testing::TestWithParam<HiveCase> {};
+
+TEST_P(SessionUsersHiveTest, IsTheOtherSessionUsersLoadedHiveElseTheCurrentUsers) {
+  EXPECT_EQ(SessionUsersHive(FakeAccountProbe(GetParam().accounts)), GetParam().hive);
 }
+
+INSTANTIATE_TEST_SUITE_P(Accounts, SessionUsersHiveTest, ::testing::ValuesIn(kCases), test_support::NamedAfterRow{});
 
 }  // namespace
 }  // namespace imeswitch
