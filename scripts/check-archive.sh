@@ -15,16 +15,14 @@ set -uo pipefail
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh" && script_start || exit 1
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+checks_begin "archive checks"
 guide_source=docs/user-guide-ja.md
 expected_files="NimbraChooser.exe Quarnet.exe SHA256SUMS user-guide-ja.txt"
 
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 finish() {
-  echo "archive checks: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  checks_end
   exit
 }
 

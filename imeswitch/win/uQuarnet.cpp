@@ -53,11 +53,11 @@ bool MemoEndsAtLineStart(HWND memo) {
 TfQuarnet::TfQuarnet() : TfQuarnet(SessionUsersHive(Win32AccountProbe())) {}
 
 TfQuarnet::TfQuarnet(const SettingsHive& hive)
-    : TfQuarnet(Win32RegistryAccessorFactory(hive), hive.accountName) {}
+    : TfQuarnet(Win32RegistryAccessorFactory(hive), hive.logLine) {}
 
-TfQuarnet::TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount)
+TfQuarnet::TfQuarnet(RegistryAccessorFactory registry, std::wstring accountLine)
     : MainWindow(Design(), WindowScaler(), common::CommandTable(controller_, kClickHandlers)),
-      controller_(*this, ImeSettings(std::move(registry)), std::move(otherAccount)) {
+      controller_(*this, ImeSettings(std::move(registry)), std::move(accountLine)) {
   fQuarnet = this;
 }
 

@@ -18,9 +18,9 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   // The program's window, over the Windows registry: the hive of the session's user
   // (SessionUsersHive).
   TfQuarnet();
-  // The window over the registry that `registry` gives access to; `otherAccount` as
+  // The window over the registry that `registry` gives access to; `accountLine` as
   // QuarnetController takes it.
-  explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount = {});
+  explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring accountLine = {});
   ~TfQuarnet() override;
 
   // MainWindow
