@@ -9,7 +9,6 @@
 #include "demo/plain_window.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
-#include "imeswitch/win/toggle_switch.h"
 
 namespace {
 

@@ -24,6 +24,9 @@ class ComApartment {
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
 
+  // Whether COM is initialised on the thread, by this object or before it.
+  [[nodiscard]] bool Initialised() const { return SUCCEEDED(result_); }
+
  private:
   HRESULT result_;
 };

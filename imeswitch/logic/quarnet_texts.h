@@ -15,6 +15,10 @@ inline constexpr wchar_t kIntroduction[] =
     L"左側で設定できないときには右側の「強制」設定をするといいと思います。"
     L"右側の「強制」設定はWindows 10 Homeでは有効ではないと思います。";
 
+// The toggle switch's caption and window text, after its state (toggle_switch.h).
+inline constexpr wchar_t kToggleOnText[] = L"オン";
+inline constexpr wchar_t kToggleOffText[] = L"オフ";
+
 // lbOsusume. The gap after "適切です" and "不適切です" is an ideographic space.
 inline constexpr wchar_t kNotConfiguredCaption[] = L"未構成です。設定できません。";
 inline constexpr wchar_t kOnCaption[] = L"適切です\u3000オン（右側）のままにすることをおすすめします";

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/win/handles.h"
+#include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/toggle_switch_accessible.h"
 #include "imeswitch/win/toggle_switch_paint.h"
 

@@ -11,9 +11,7 @@ namespace imeswitch {
 // sends WM_COMMAND/BN_CLICKED to the parent; setting the state from code notifies nobody.
 // Disabled (EnableWindow) it takes no input and is drawn in the button-shadow colour with a
 // grey caption. Accessibility tools see a check box named after its caption, checked when on.
-
-inline constexpr wchar_t kToggleOnText[] = L"オン";
-inline constexpr wchar_t kToggleOffText[] = L"オフ";
+// Its two captions are kToggleOnText and kToggleOffText (quarnet_texts.h).
 
 // Creates the switch, off, as a child of `parent` with control id `id`, at the top-left corner
 // of `bounds` (parent client coordinates) and as high as `bounds`. The track is

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/win/handles.h"
-#include "imeswitch/win/toggle_switch.h"
+#include "imeswitch/logic/quarnet_texts.h"
 
 namespace imeswitch {
 namespace {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/native/fake_registry_accessor.h"
+#include "tests/native/row_name.h"
 
 namespace imeswitch {
 namespace {
@@ -80,27 +82,33 @@ const SwitchCase kSwitchCases[] = {
     {"2, which counts as on and is stored as 1", Dword(2), Fault::None, 2, true},
 };
 
-TEST(ImeSettingsSwitchTest, ReadFollowsTheRuleAndStoreOverwritesOnlyAConfiguredValue) {
-  for (const SwitchCase& c : kSwitchCases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(kSwitchKeyPath, kSwitchValueName, c.held, c.fault);
+// GoogleTest prints a row by its test's name.
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << test_support::RowName(c.name); }
 
-    EXPECT_EQ(rig.settings.ReadSwitchValue(), c.read);
-    const SwitchStoreResult result = rig.settings.StoreSwitchValue(c.storeOn);
+class ImeSettingsSwitchReadTest : public ::testing::TestWithParam<SwitchCase> {};
 
-    if (c.read == kNotConfigured) {
-      EXPECT_EQ(result, SwitchStoreResult::NotConfigured);
-      EXPECT_EQ(rig.Held(), c.held);
-      EXPECT_TRUE(rig.registry.Journal().empty()) << "nothing is written or created";
-    } else {
-      EXPECT_EQ(result, SwitchStoreResult::Stored);
-      const int written = c.storeOn ? 1 : 0;
-      EXPECT_EQ(rig.Held(), Dword(written));
-      EXPECT_EQ(rig.registry.Journal(), std::vector{Written(kSwitchValueName, written)});
-    }
-    rig.ExpectTidyAfter(2);
+TEST_P(ImeSettingsSwitchReadTest, ReadFollowsTheRuleAndStoreOverwritesOnlyAConfiguredValue) {
+  const SwitchCase& c = GetParam();
+  Rig rig(kSwitchKeyPath, kSwitchValueName, c.held, c.fault);
+
+  EXPECT_EQ(rig.settings.ReadSwitchValue(), c.read);
+  const SwitchStoreResult result = rig.settings.StoreSwitchValue(c.storeOn);
+
+  if (c.read == kNotConfigured) {
+    EXPECT_EQ(result, SwitchStoreResult::NotConfigured);
+    EXPECT_EQ(rig.Held(), c.held);
+    EXPECT_TRUE(rig.registry.Journal().empty()) << "nothing is written or created";
+  } else {
+    EXPECT_EQ(result, SwitchStoreResult::Stored);
+    const int written = c.storeOn ? 1 : 0;
+    EXPECT_EQ(rig.Held(), Dword(written));
+    EXPECT_EQ(rig.registry.Journal(), std::vector{Written(kSwitchValueName, written)});
   }
+  rig.ExpectTidyAfter(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, ImeSettingsSwitchReadTest, ::testing::ValuesIn(kSwitchCases),
+                         test_support::NamedAfterRow{});
 
 TEST(ImeSettingsSwitchTest, AFailedWritePassesTheUsersMessageOnWithTheKeyClosed) {
   Rig rig(kSwitchKeyPath, kSwitchValueName, Dword(0), Fault::WriteFails);
@@ -145,18 +153,23 @@ const ClearCase kClearCases[] = {
      PolicyClearResult::RemovalFailed, Dword(1)},
 };
 
-TEST(ImeSettingsPolicyTest, ReadFollowsTheRuleAndClearRemovesOnlyANumberAndSaysWhetherItWent) {
-  for (const ClearCase& c : kClearCases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);
+void PrintTo(const ClearCase& c, std::ostream* out) { *out << test_support::RowName(c.name); }
 
-    EXPECT_EQ(rig.settings.ReadPolicyValue(), c.read);
-    EXPECT_EQ(rig.settings.ClearPolicyValue(), c.clear);
+class ImeSettingsPolicyClearTest : public ::testing::TestWithParam<ClearCase> {};
 
-    EXPECT_EQ(rig.Held(), c.afterClear);
-    rig.ExpectTidyAfter(2);
-  }
+TEST_P(ImeSettingsPolicyClearTest, ReadFollowsTheRuleAndClearRemovesOnlyANumberAndSaysWhetherItWent) {
+  const ClearCase& c = GetParam();
+  Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);
+
+  EXPECT_EQ(rig.settings.ReadPolicyValue(), c.read);
+  EXPECT_EQ(rig.settings.ClearPolicyValue(), c.clear);
+
+  EXPECT_EQ(rig.Held(), c.afterClear);
+  rig.ExpectTidyAfter(2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, ImeSettingsPolicyClearTest, ::testing::ValuesIn(kClearCases),
+                         test_support::NamedAfterRow{});
 
 struct SetCase {
   const char* name;
@@ -179,18 +192,23 @@ const std::vector<SetCase> kSetCases = {
     {"a key without all access", Dword(1), Fault::KeyWithoutAllAccess, 0, false, Dword(1), {}},
 };
 
-TEST(ImeSettingsPolicyTest, SetStoresTheValueOrReportsFalse) {
-  for (const SetCase& c : kSetCases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);
+void PrintTo(const SetCase& c, std::ostream* out) { *out << test_support::RowName(c.name); }
 
-    EXPECT_EQ(rig.settings.SetPolicyValue(c.value), c.result);
+class ImeSettingsPolicySetTest : public ::testing::TestWithParam<SetCase> {};
 
-    EXPECT_EQ(rig.Held(), c.after);
-    EXPECT_EQ(rig.registry.Journal(), c.changes);
-    rig.ExpectTidyAfter(1);
-  }
+TEST_P(ImeSettingsPolicySetTest, SetStoresTheValueOrReportsFalse) {
+  const SetCase& c = GetParam();
+  Rig rig(kPolicyKeyPath, kPolicyValueName, c.held, c.fault);
+
+  EXPECT_EQ(rig.settings.SetPolicyValue(c.value), c.result);
+
+  EXPECT_EQ(rig.Held(), c.after);
+  EXPECT_EQ(rig.registry.Journal(), c.changes);
+  rig.ExpectTidyAfter(1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Held, ImeSettingsPolicySetTest, ::testing::ValuesIn(kSetCases),
+                         test_support::NamedAfterRow{});
 
 }  // namespace
 }  // namespace imeswitch

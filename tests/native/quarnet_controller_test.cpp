@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "imeswitch/logic/quarnet_texts.h"
 #include "tests/native/fake_quarnet_view.h"
 #include "tests/native/fake_registry_accessor.h"
+#include "tests/native/row_name.h"
 
 namespace imeswitch {
 namespace {
@@ -393,26 +395,32 @@ const PolicyCase kPolicyCases[] = {
      .checkedAfter = PolicyChoice::Enabled},
 };
 
-TEST(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefreshes) {
-  for (const PolicyCase& c : kPolicyCases) {
-    SCOPED_TRACE(c.name);
-    QuarnetRig rig;
-    rig.PlantSwitch(Dword(1));
-    rig.PlantPolicy(c.held);
-    c.fault(rig.registry);
-    rig.controller.FormCreate();
-    if (c.startupPhaseOver) rig.controller.Timer1Timer();
-    rig.view.addedLines.clear();
-    if (c.userChoice) rig.view.UserChecks(*c.userChoice);
+// GoogleTest prints a row by its test's name.
+void PrintTo(const PolicyCase& c, std::ostream* out) { *out << test_support::RowName(c.name); }
 
-    rig.controller.btSetClick();
+class QuarnetControllerPolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
-    EXPECT_EQ(rig.view.addedLines, c.lines);
-    EXPECT_EQ(rig.registry.Read(kPolicyKeyPath, kPolicyValueName), c.after);
-    EXPECT_EQ(rig.view.checkedChoice, c.checkedAfter);
-    rig.ExpectNothingLeftOpen();
-  }
+TEST_P(QuarnetControllerPolicyTest, SetButtonAppliesTheCheckedChoiceLogsAndRefreshes) {
+  const PolicyCase& c = GetParam();
+  QuarnetRig rig;
+  rig.PlantSwitch(Dword(1));
+  rig.PlantPolicy(c.held);
+  c.fault(rig.registry);
+  rig.controller.FormCreate();
+  if (c.startupPhaseOver) rig.controller.Timer1Timer();
+  rig.view.addedLines.clear();
+  if (c.userChoice) rig.view.UserChecks(*c.userChoice);
+
+  rig.controller.btSetClick();
+
+  EXPECT_EQ(rig.view.addedLines, c.lines);
+  EXPECT_EQ(rig.registry.Read(kPolicyKeyPath, kPolicyValueName), c.after);
+  EXPECT_EQ(rig.view.checkedChoice, c.checkedAfter);
+  rig.ExpectNothingLeftOpen();
 }
+
+INSTANTIATE_TEST_SUITE_P(Choices, QuarnetControllerPolicyTest, ::testing::ValuesIn(kPolicyCases),
+                         test_support::NamedAfterRow{});
 
 // ---- The memo --------------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include "common/win/handles.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "tests/driver/driver.h"
+#include "tests/native/row_name.h"
 
 namespace {
 
@@ -263,22 +264,27 @@ const TableCase kTables[] = {
     {"the id 0, which stands for the window", {Row(0, ControlKind::Label)}, false},
 };
 
+// GoogleTest prints a row by its test's name.
+void PrintTo(const TableCase& c, std::ostream* out) { *out << test_support::RowName(c.name); }
+
+class ControlTableTest : public testing::TestWithParam<TableCase> {};
+
 // A table that cannot be built is refused before any control is made, never walked forever.
-TEST(ControlTable, OnlyABuildableTableBecomesControls) {
+TEST_P(ControlTableTest, OnlyABuildableTableBecomesControls) {
+  const TableCase& table = GetParam();
   const common::UniqueWindow window(CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                                                     GetModuleHandleW(nullptr), nullptr));
   ASSERT_TRUE(window);
   common::FontSet fonts(L"Tahoma", common::Scaler(96, 96));
-  for (const TableCase& table : kTables) {
-    SCOPED_TRACE(table.name);
-    EXPECT_EQ(common::IsBuildableTable(table.rows), table.buildable);
-    const auto build = [&] { common::ControlLayout(window.get(), table.rows, common::Scaler(96, 96), fonts, 12); };
-    if (table.buildable) {
-      EXPECT_NO_THROW(build());
-    } else {
-      EXPECT_THROW(build(), common::Failure);
-    }
+  EXPECT_EQ(common::IsBuildableTable(table.rows), table.buildable);
+  const auto build = [&] { common::ControlLayout(window.get(), table.rows, common::Scaler(96, 96), fonts, 12); };
+  if (table.buildable) {
+    EXPECT_NO_THROW(build());
+  } else {
+    EXPECT_THROW(build(), common::Failure);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, ControlTableTest, testing::ValuesIn(kTables), test_support::NamedAfterRow{});
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
-#include "imeswitch/win/toggle_switch.h"
 #include "tests/driver/driver.h"
 
 namespace imeswitch {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "accessibility.h"
+#include "common/win/application.h"
 #include "imeswitch/logic/quarnet_controller.h"
 #include "imeswitch/logic/quarnet_texts.h"
 #include "imeswitch/win/quarnet_layout.h"
-#include "imeswitch/win/toggle_switch.h"
 #include "registry_sandbox.h"
 #include "tests/driver/driver.h"
 
@@ -140,7 +140,8 @@ const StartCase kStarts[] = {
 };
 
 TEST_F(QuarnetWindowTest, TheStartShowsBothSettingsToUsersAndAccessibilityToolsAndWritesNothing) {
-  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  const common::ComApartment com;  // the accessibility objects are COM objects
+  ASSERT_TRUE(com.Initialised());
   for (const StartCase& c : kStarts) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Start(c.switchHeld, c.policyHeld));
@@ -162,7 +163,6 @@ TEST_F(QuarnetWindowTest, TheStartShowsBothSettingsToUsersAndAccessibilityToolsA
     EXPECT_EQ((seen.state & STATE_SYSTEM_UNAVAILABLE) != 0, !c.enabled);
     EXPECT_EQ((seen.state & STATE_SYSTEM_FOCUSED) != 0, c.enabled);
   }
-  CoUninitialize();
 }
 
 // ---- The policy button, and what the program leaves -----------------------------------

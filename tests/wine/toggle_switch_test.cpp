@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/win/handles.h"
+#include "imeswitch/logic/quarnet_texts.h"
 #include "tests/driver/driver.h"
 
 namespace imeswitch {
