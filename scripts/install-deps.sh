@@ -22,6 +22,7 @@ packages=(
   xvfb fonts-ipafont-gothic           # a virtual display; the Japanese Gothic linked to Tahoma
   imagemagick xdotool                 # screenshots; display checks
   file                                # the release check reads the exe types
+  zip                                 # packs the release archive
   bash-builtins                       # fdflags: the Wine prefix's lock is kept from Wine (wine-env.sh)
 )
 backports_packages=(qemu-user)        # qemu-i386, at least version 8

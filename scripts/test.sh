@@ -214,6 +214,7 @@ run_checks() {
 
 run_checks scripts/check-release.sh "release checks"
 run_checks scripts/check-archive.sh "archive checks"
+run_checks scripts/check-reproducible.sh "reproducibility checks"
 run_checks scripts/check-scripts.sh "script checks"
 
 summary
