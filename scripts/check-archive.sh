@@ -10,7 +10,7 @@
 #   - SHA256SUMS.txt names exactly the two exes, one CRLF line each, and `sha256sum -c` accepts it;
 #   - readme.txt is the user guide as Notepad needs it: UTF-8 with a byte-order mark, CRLF line
 #     ends only, no picture lines and no Markdown marks left (headings, backticks, list dashes,
-#     emphasis, links);
+#     emphasis, links), and its 更新履歴 names the versions of both programs;
 #   - the help page that the release's chooser opens is the one of the configured host; its
 #     address is printed.
 # Prints "PASS ..." or "FAIL ..." per check and ends with "archive checks: N passed, M failed".
@@ -101,10 +101,10 @@ else
 fi
 
 # Every entry carries the last commit's time (SOURCE_DATE_EPOCH when set), which a zip keeps
-# to the even second.
+# to two seconds.
 commit_time=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 times=$(cd "$folder" 2>/dev/null && stat -c %Y "${expected[@]}" 2>/dev/null | sort -u | paste -sd' ')
-if [ "$times" = "$((commit_time / 2 * 2))" ]; then
+if [[ $times =~ ^[0-9]+$ ]] && [ $((times - commit_time)) -ge -1 ] && [ $((times - commit_time)) -le 1 ]; then
   pass "every entry has the last commit's time $(date -u -d "@$times" '+%Y-%m-%d %H:%M:%S') UTC"
 else
   fail "entry times '$times' against the last commit's $commit_time"
@@ -177,6 +177,16 @@ if grep -q '^!\[' "$guide"; then
   fail "$guide_name still holds picture lines"
 else
   pass "$guide_name holds no picture lines"
+fi
+# The history names this version: the programs' file versions, as their version blocks hold them.
+quarnet_version=$(i686-w64-mingw32-windres "$folder/Quarnet.exe" -O rc 2>/dev/null |
+                  sed -n 's/^ *VALUE "FileVersion", "\(.*\)"$/\1/p')
+history=$(sed -n '/^■ 更新履歴/,/^■ /p' "$guide")
+if [ -n "$version" ] && [ -n "$quarnet_version" ] &&
+   grep -qF "NimbraChooser $version" <<<"$history" && grep -qF "Quarnet $quarnet_version" <<<"$history"; then
+  pass "$guide_name: 更新履歴 names NimbraChooser $version and Quarnet $quarnet_version"
+else
+  fail "$guide_name: 更新履歴 does not name NimbraChooser '$version' and Quarnet '$quarnet_version'"
 fi
 marks=$(grep -nE '^#|`|\*\*|__|\]\(|^ {0,3}[-*+] ' "$guide" | head -n 5)
 if [ -z "$marks" ]; then
