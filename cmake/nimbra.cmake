@@ -36,6 +36,15 @@ function(nimbra_product_code target)
   set_target_properties(${target} PROPERTIES NIMBRA_PRODUCT_CODE ON)
 endfunction()
 
+# The tests and the tools around them: the same warnings, but optimised for the test run's
+# build time rather than for size (-O1 compiles faster than -Os).
+function(nimbra_test_code target)
+  target_compile_options(${target} PRIVATE ${NIMBRA_WARNINGS})
+  if(WIN32)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-O1>)
+  endif()
+endfunction()
+
 # The i686 linker cannot join the link-time code of a library member with ordinary code that
 # holds the same inline functions: it reports them as defined twice. There the product
 # libraries carry ordinary code besides (-ffat-lto-objects, above), which the other programs
@@ -44,34 +53,10 @@ if(WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
   add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:NIMBRA_PRODUCT_CODE>>>:-fno-lto>)
 endif()
 
-# What a target can include is what it links. A library shows the headers of its own folder, by
-# the paths the sources write ("chooser/logic/x.h"), through an include folder of its own in the
-# build tree that holds a link to that one source folder (build/include/chooser_logic/chooser/
-# logic); the source tree itself is never an include folder. So a logic library, which links no
-# win library, cannot include a win header, in a Windows build too (tests/layers checks it).
-# nimbra_include_root(target PUBLIC|PRIVATE folder...) gives `target` such an include folder,
-# with links to the given folders, named from the source root.
-function(nimbra_include_root target scope)
-  set(root ${CMAKE_BINARY_DIR}/include/${target})
-  foreach(folder IN LISTS ARGN)
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC RESULT failure)
-    if(failure)
-      message(FATAL_ERROR "Cannot link ${root}/${folder} to ${CMAKE_SOURCE_DIR}/${folder} (${failure}). "
-                          "On Windows a user may make symbolic links once Developer Mode is on.")
-    endif()
-  endforeach()
-  target_include_directories(${target} ${scope} ${root})
-endfunction()
-
-# A static library of the listed sources of `folder`, a folder of the calling one, that shows
-# that folder's headers to what links it.
+# A static library of the listed sources of `folder`, a folder of the calling one.
 function(nimbra_folder_library name folder)
   list(TRANSFORM ARGN PREPEND ${folder}/ OUTPUT_VARIABLE sources)
   add_library(${name} STATIC ${sources})
-  file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
-  nimbra_include_root(${name} PUBLIC ${path})
   nimbra_product_code(${name})
 endfunction()
 

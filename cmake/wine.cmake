@@ -1,9 +1,8 @@
-# Wine's 64-bit loader runs the test programs of both Windows builds in one 64-bit prefix: the
-# x86_64 programs directly, the i686 ones through Wine's WoW64, their 32-bit code run by qemu-i386
-# (registered by scripts/install-deps.sh). /usr/bin/wine would pick the 32-bit loader once
-# wine32 is installed, which wants a 32-bit prefix. The scripts take the path from this line too.
-set(NIMBRA_WINE_LOADER /usr/lib/wine/wine64 CACHE FILEPATH "Wine's 64-bit loader, which runs the test programs")
-if(NOT NIMBRA_WINE_LOADER)
-  message(FATAL_ERROR "NIMBRA_WINE_LOADER is empty: name Wine's 64-bit loader, e.g. /usr/lib/wine/wine64")
-endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NIMBRA_WINE_LOADER})
+# Wine runs the test programs of the Windows builds here, each build's with the loader of its
+# kind, all in one 64-bit prefix: /usr/lib/wine/wine64 the x86_64 programs, and /usr/lib/wine/wine
+# (Wine's 32-bit half, run by qemu-i386: scripts/install-deps.sh) the i686 ones. Started through
+# wine64, an i686 program would begin in a 64-bit loader that hands it over to the 32-bit one.
+# The scripts take the 64-bit loader from this file too.
+set(NIMBRA_WINE_LOADER_x86_64 /usr/lib/wine/wine64)
+set(NIMBRA_WINE_LOADER_i686 /usr/lib/wine/wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${NIMBRA_WINE_LOADER_${CMAKE_SYSTEM_PROCESSOR}})

@@ -13,13 +13,16 @@
 #     emphasis, links), and its 更新履歴 names the versions of both programs;
 #   - the help page that the release's chooser opens is the one of the configured host; its
 #     address is printed.
-# Prints "PASS ..." or "FAIL ..." per check and ends with "archive checks: N passed, M failed".
-# Exit code 0 only when every check passed. The workflow's output: build/test-logs/release.log.
-# It leaves build/win32 configured with the test host.
+# Prints "PASS ..." or "FAIL ..." per check and ends with "archive checks: N passed, M failed"
+# (scripts/checks.sh). Exit code 0 only when every check passed. The workflow's output:
+# build/test-logs/release.log. It leaves build/win32 configured with the test host.
 set -uo pipefail
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh" && script_start || exit 1
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+checks_begin "archive checks"
 guide_source=docs/user-guide-ja.md
 guide_name=readme.txt
 sums_name=SHA256SUMS.txt
@@ -28,13 +31,8 @@ expected_files="${expected[*]}"
 test_host=help.nimbra.test
 placeholder=$(sed -n 's/^set(NIMBRA_PLACEHOLDER_HELP_HOST \(.*\))$/\1/p' CMakeLists.txt)
 
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 finish() {
-  echo "archive checks: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  checks_end
   exit
 }
 

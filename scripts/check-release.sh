@@ -5,24 +5,22 @@
 #     takes from System32 (no libstdc++, libgcc, libwinpthread, and no comctl32, uxtheme or
 #     oleacc either: a copy beside the program would be loaded in their place);
 #   - its resources: a manifest, a VERSIONINFO, an icon group MAINICON with a 32 x 32 image;
-#   - win32 exes are at most 200 KB (204800 bytes).
-# Prints "PASS ..." or "FAIL ..." per check and ends with "release checks: N passed, M failed".
-# Exit code 0 only when every check passed.
+#   - win32 exes are at most 200 KB (204800 bytes): the size budget (README, "Size and speed").
+# Prints "PASS ..." or "FAIL ..." per check and ends with "release checks: N passed, M failed"
+# (scripts/checks.sh). Exit code 0 only when every check passed.
 set -uo pipefail
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh" && script_start || exit 1
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+checks_begin "release checks"
 dist=${DIST_DIR:-$root/dist}
 programs=(NimbraChooser.exe Quarnet.exe)
 max_i686_bytes=$((200 * 1024))
 # DLLs on the KnownDLLs list of every Windows from Vista to 11; compared in lower case.
 system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll comdlg32.dll shell32.dll shlwapi.dll
   ole32.dll oleaut32.dll msvcrt.dll imm32.dll rpcrt4.dll "
-
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 
 check_exe() {
   local arch=$1 exe=$2 name
@@ -73,7 +71,7 @@ check_exe() {
     if [ "$size" -le "$max_i686_bytes" ]; then
       pass "$name: size $size bytes (<= $max_i686_bytes)"
     else
-      fail "$name: size $size bytes (limit $max_i686_bytes)"
+      fail "$name: size $size bytes, over the budget of $max_i686_bytes: the exe must stay small (README, \"Size and speed\"); check that the program still links common/program in place of libstdc++'s throw helpers and terminate handler, and what the new toolchain adds"
     fi
   fi
 }
@@ -84,5 +82,4 @@ for arch in win32 win64; do
   done
 done
 
-echo "release checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

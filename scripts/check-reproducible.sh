@@ -10,20 +10,18 @@
 #   - compared: dist/win32/NimbraChooser.exe, dist/win32/Quarnet.exe and
 #     dist/NimbraChooser-<version>-win32.zip, which scripts/check-archive.sh has just made.
 # Prints "PASS ..." or "FAIL ..." per check and ends with "reproducibility checks: N passed,
-# M failed". Exit code 0 only when every check passed. The rebuild's output:
-# build/test-logs/rebuild.log.
+# M failed" (scripts/checks.sh). Exit code 0 only when every check passed. The rebuild's
+# output: build/test-logs/rebuild.log.
 set -uo pipefail
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh" && script_start || exit 1
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+checks_begin "reproducibility checks"
 
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 finish() {
-  echo "reproducibility checks: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  checks_end
   exit
 }
 

@@ -1,29 +1,25 @@
 #!/bin/bash
-# Checks the scripts as a user meets them, on a Wine prefix of its own (build/wineprefix-checks):
+# Checks the scripts as a user meets them, on a Wine prefix of its own (build/wineprefix-checks,
+# copied from the test run's ready build/wineprefix when it is missing):
 #   - the demo on a display, with DEMO_WAIT=0, twice in a row: the second starts at once, while
-#     the first one's programs still run, since none of them holds the prefix's lock;
-#   - a lock that a leftover Wine server holds (as older scripts let it inherit) is taken back
-#     at once by ending that server;
+#     the first one's programs still run, since none of them holds the prefix's lock, and it
+#     ends them;
 #   - taking the prefix puts back what a test killed half-way leaves in it: the screen density,
-#     the https handler, the keys of the registry sandboxes;
-#   - a Wine loader that is missing stops wine-env.sh at once, with a message that names it.
-# Prints "PASS ..." or "FAIL ..." per check and ends with "script checks: N passed, M failed".
-# Exit code 0 only when every check passed.
+#     the https handler, the visual styles, the keys of the registry sandboxes.
+# Prints "PASS ..." or "FAIL ..." per check and ends with "script checks: N passed, M failed"
+# (scripts/checks.sh). Exit code 0 only when every check passed.
 set -uo pipefail
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh" && script_start || exit 1
-export WINEPREFIX=$root/build/wineprefix-checks
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+checks_begin "script checks"
+export WINEPREFIX=$root/build/wineprefix-checks WINE_ENV_TEMPLATE=$root/build/wineprefix
 lock=$WINEPREFIX.lock
-loader=$NIMBRA_WINE_LOADER
-server=$(dirname "$loader")/wineserver64
+server=$(dirname "$NIMBRA_WINE_LOADER")/wineserver64
 logs=$root/build/test-logs/scripts
 mkdir -p "$logs"
-
-passed=0
-failed=0
-pass() { echo "PASS $*"; passed=$((passed + 1)); }
-fail() { echo "FAIL $*"; failed=$((failed + 1)); }
 
 # The processes that hold the prefix's lock file open, and those that run in the prefix.
 lock_holders() { find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock" 2>/dev/null | cut -d/ -f3 | sort -un | paste -sd' '; }
@@ -46,7 +42,7 @@ for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
 display=:$(tr -dc '0-9' <"$numfile")
 rm -f "$numfile"
 
-demo() {  # demo N: the demo's run number N, as a user starts it on their display
+demo() {  # demo N [LOCK WAIT]: the demo's run number N, as a user starts it on their display
   local started=$SECONDS rc
   DISPLAY=$display DEMO_WAIT=0 WINE_ENV_LOCK_WAIT=${2:-600} bash scripts/demo.sh </dev/null >"$logs/demo-$1.log" 2>&1
   rc=$?
@@ -68,7 +64,7 @@ else
     fail "after the demo: Wine processes '$running', holders of $lock '$holders'"
   fi
   # Given 5 s to wait for the prefix, a second run that had to wait would fail.
-  if demo 2 5 && ! grep -q 'in use by another run\|leftover' "$logs/demo-2.log"; then
+  if demo 2 5 && ! grep -q 'in use by another run' "$logs/demo-2.log"; then
     pass "the demo started again at once ($demo_seconds s, no wait for the prefix)"
   else
     fail "the second demo waited or failed (log: ${logs#"$root"/}/demo-2.log)"
@@ -76,35 +72,16 @@ else
 fi
 "$server" -k >/dev/null 2>&1
 
-# ---- A leftover server that holds the lock -------------------------------------------------
-# As older scripts let it happen: the server inherits the locked descriptor and outlives its run.
-(
-  exec 9>>"$lock"
-  flock -n 9 || exit 1
-  exec "$server" -p
-) </dev/null >/dev/null 2>&1
-holders=$(lock_holders)
-if [ -z "$holders" ]; then
-  fail "the leftover server could not be made to hold $lock"
-else
-  started=$SECONDS
-  if out=$(WINE_ENV_LOCK_WAIT=20 bash -c 'source scripts/wine-env.sh && wine_env_end' 2>&1) &&
-     grep -q 'ending leftover Wine processes' <<<"$out"; then
-    pass "a run found the lock held by a leftover server (PIDs $holders), ended it and went on ($((SECONDS - started)) s)"
-  else
-    fail "a lock held by a leftover server (PIDs $holders): $out"
-  fi
-fi
-"$server" -k >/dev/null 2>&1
-
 # ---- What a killed test leaves in the prefix -----------------------------------------------
 switch_key='HKCU\Software\Microsoft\Input\TSF\Tsf3Override\{03b5835f-f03c-411b-9ce2-aa23e1171e36}'
+theme_key='HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
 # shellcheck disable=SC2016  # expanded by the inner shell
 if out=$(WINE_ENV_LOCK_WAIT=20 bash -c '
     reg() { "$W64" reg "$@" </dev/null >/dev/null 2>&1; }
     source scripts/wine-env.sh || exit 1
     reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f &&
       reg add "HKCR\\https\\shell\\open\\command" /ve /d "\"Z:\\missing.exe\" \"%1\"" /f &&
+      reg add "$2" /v ThemeActive /t REG_SZ /d 0 /f &&
       reg add "$1" /v NoTsf3Override2 /t REG_DWORD /d 1 /f &&
       reg add "HKCU\\Software\\Policies\\Microsoft\\InputMethod\\Settings\\JPN" /f || exit 1
     wine_env_end
@@ -113,25 +90,15 @@ if out=$(WINE_ENV_LOCK_WAIT=20 bash -c '
     reg query "HKCU\\Control Panel\\Desktop" /v LogPixels && left+=(LogPixels)
     "$W64" reg query "HKCR\\https\\shell\\open\\command" /ve </dev/null 2>/dev/null | grep -q winebrowser.exe ||
       left+=("https handler")
+    "$W64" reg query "$2" /v ThemeActive </dev/null 2>/dev/null | grep -q "REG_SZ *1" || left+=(ThemeActive)
     reg query "$1" && left+=("switch key")
     reg query "HKCU\\Software\\Policies\\Microsoft" && left+=("policy key")
     wine_env_end
     echo "${left[*]}"
-  ' _ "$switch_key" 2>"$logs/reset.log") && [ -z "$out" ]; then
-  pass "a new run puts back the screen density, the https handler and the sandboxes' keys"
+  ' _ "$switch_key" "$theme_key" 2>"$logs/reset.log") && [ -z "$out" ]; then
+  pass "a new run puts back the screen density, the https handler, the visual styles and the sandboxes' keys"
 else
   fail "left in the prefix after a new start: '$out' (log: ${logs#"$root"/}/reset.log)"
 fi
 
-# ---- A missing Wine loader -----------------------------------------------------------------
-started=$SECONDS
-out=$(NIMBRA_WINE_LOADER=/nonexistent/wine64 bash -c 'source scripts/wine-env.sh' 2>&1)
-rc=$?
-if [ $rc -ne 0 ] && grep -q '/nonexistent/wine64' <<<"$out" && [ $((SECONDS - started)) -le 5 ]; then
-  pass "a missing Wine loader stops wine-env.sh at once: $out"
-else
-  fail "a missing Wine loader: exit code $rc after $((SECONDS - started)) s: $out"
-fi
-
-echo "script checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

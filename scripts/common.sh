@@ -5,23 +5,18 @@
 #
 # which makes the repository's root the current folder and installs the Debian packages that
 # are missing. Afterwards: `root`, `jobs` (the processors to build with), NIMBRA_WINE_LOADER
-# (Wine's 64-bit loader, exported) and `configure_preset PRESET`.
+# (Wine's 64-bit loader) and `configure_preset PRESET`.
 
 if [ -z "${_nimbra_common_loaded:-}" ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   jobs=$(nproc 2>/dev/null || echo 2)
 
-  # Wine's loader runs the programs and tests of both Windows builds, here and as the toolchains'
-  # emulator. Its path is kept in one place, cmake/wine.cmake; set NIMBRA_WINE_LOADER to use
-  # another Wine.
-  if [ -z "${NIMBRA_WINE_LOADER:-}" ]; then
-    NIMBRA_WINE_LOADER=$(sed -n 's/^set(NIMBRA_WINE_LOADER \([^ ]*\) CACHE .*/\1/p' "$root/cmake/wine.cmake")
-  fi
+  # Wine's 64-bit loader, which the scripts run Wine's tools with, from cmake/wine.cmake.
+  NIMBRA_WINE_LOADER=$(sed -n 's/^set(NIMBRA_WINE_LOADER_x86_64 \(.*\))$/\1/p' "$root/cmake/wine.cmake")
   if [ -z "$NIMBRA_WINE_LOADER" ]; then
-    echo "common.sh: no path of Wine's loader in cmake/wine.cmake (line set(NIMBRA_WINE_LOADER ...))" >&2
+    echo "common.sh: no line set(NIMBRA_WINE_LOADER_x86_64 ...) in cmake/wine.cmake" >&2
     return 1
   fi
-  export NIMBRA_WINE_LOADER
 
   script_start() {
     cd "$root" && bash scripts/install-deps.sh
@@ -29,11 +24,6 @@ if [ -z "${_nimbra_common_loaded:-}" ]; then
 
   # Configures a build preset. Always run: it is quick when nothing changed, and it mends a
   # build folder whose first configure failed half-way.
-  configure_preset() {
-    case $1 in
-      win64 | win32) cmake --preset "$1" -DNIMBRA_WINE_LOADER="$NIMBRA_WINE_LOADER" ;;
-      *) cmake --preset "$1" ;;
-    esac
-  }
+  configure_preset() { cmake --preset "$1"; }
   _nimbra_common_loaded=1
 fi

@@ -23,6 +23,7 @@ packages=(
   imagemagick xdotool                 # screenshots; display checks
   file                                # the release check reads the exe types
   zip                                 # packs the release archive
+  python3                             # test.sh counts the results from the runners' reports
   bash-builtins                       # fdflags: the Wine prefix's lock is kept from Wine (wine-env.sh)
 )
 backports_packages=(qemu-user)        # qemu-i386, at least version 8

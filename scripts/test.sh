@@ -1,221 +1,141 @@
 #!/bin/bash
-# Builds everything and runs every test:
-#   1. installs what is missing (scripts/install-deps.sh): the Debian packages, and what runs
-#      the i686 programs under Wine (qemu-i386 through binfmt_misc, Wine's 32-bit half);
-#   2. configures and builds the presets native, win64 and win32;
-#   3. ctest in build/native (the logic's unit tests, host compiler);
-#   4. under Wine + Xvfb (scripts/wine-env.sh), one prefix, one run after the other: ctest in
-#      build/win64 and in build/win32 (the unit tests as Windows programs, the tests against the
-#      real platform in process, and the tests that start and drive the real programs of
-#      dist/win64 and dist/win32, the build users get);
-#   5. the release checks of dist/win32 and dist/win64 (scripts/check-release.sh), the release
-#      archive made and unpacked (scripts/check-archive.sh), and the scripts' own checks
-#      (scripts/check-scripts.sh).
-# Ends with the line "N passed, M failed, K skipped" over all of them, after one line per
-# skipped test with its reason; a build that fails, or a test run that reports no summary,
-# counts as one failure. Exit code 0 only when nothing failed. Logs: build/test-logs/.
-# Interrupted (Ctrl+C, kill), it ends the test run under way with all its programs.
+# The test command: installs what is missing (scripts/install-deps.sh), builds the presets
+# native, win32 and win64, runs every test and check, and ends with the skipped and failed tests
+# and the line "N passed, M failed, K skipped", all counted from the reports that the runners
+# write (scripts/count-results.py). Exit code 0 only when nothing failed. Logs: build/test-logs/.
+#
+# In this order, so that both of two cores stay busy while the Wine tests wait on windows:
+#   1. native: the build, then its ctest (the logic's unit tests, the layers' check);
+#   2. win32, the release: the build, then its ctest under Wine (scripts/wine-env.sh: the unit
+#      tests as a Windows program, the adapters against the real platform, the real programs of
+#      dist/win32 driven through their windows), while win64 builds;
+#   3. win64: its ctest under Wine in the same prefix (the adapters and the programs of
+#      dist/win64);
+#   4. the release checks, the release archive and the scripts' own checks.
+# The Wine prefix is made, when it is missing, while native and win32 build.
+# Interrupted (Ctrl+C, kill), it ends the builds and test runs under way with all their programs.
 set -uo pipefail
-
-passed=0
-failed=0
-skipped=0
-problems=()
-skips=()
-restarted=()
-
-note_problem() {
-  problems+=("$1")
-  failed=$((failed + 1))
-  echo "test.sh: $1" >&2
-}
-
-summary() {
-  echo
-  local line
-  for line in "${skips[@]}"; do echo "skipped: $line"; done
-  for line in "${restarted[@]}"; do echo "started again: $line (its first start printed nothing)"; done
-  for line in "${problems[@]}"; do echo "problem: $line"; done
-  echo "$passed passed, $failed failed, $skipped skipped"
-}
 
 # shellcheck source=scripts/common.sh
 if ! { source "$(dirname "$0")/common.sh" && script_start; }; then
-  note_problem "the scripts' start failed (scripts/common.sh, scripts/install-deps.sh: see above)"
-  summary
+  echo "test.sh: the scripts' start failed (scripts/common.sh, scripts/install-deps.sh: see above)" >&2
+  echo "0 passed, 1 failed, 0 skipped"
   exit 1
 fi
 logs=$root/build/test-logs
+rm -rf "$logs" build/test-results
 mkdir -p "$logs"
+runs=()  # --run LABEL REPORT LOG, for count-results.py
 
-# ---- Build ---------------------------------------------------------------------------------
-declare -A built
-for preset in native win64 win32; do
-  log=$logs/build-$preset.log
-  echo "== build $preset"
-  ok=1
-  configure_preset "$preset" >"$log" 2>&1 || ok=0
-  if [ $ok = 1 ]; then
-    cmake --build --preset "$preset" -j "$jobs" >>"$log" 2>&1 || ok=0
-  fi
-  if [ $ok = 1 ]; then
-    built[$preset]=1
-    grep -E 'warning:' "$log" | sort -u | head -20
-    awk '/^CMake Warning/ { shown = 1 } shown { print } shown && /^$/ { shown = 0 }' "$log" | head -20
-    echo "   built (log: ${log#"$root"/})"
-  else
-    built[$preset]=0
-    tail -n 60 "$log"
-    note_problem "the $preset build failed (log: ${log#"$root"/})"
-  fi
-done
-
-# ---- Test runs -----------------------------------------------------------------------------
-# ctest runs in a session of its own, so that an interrupted test.sh can end it with every
-# test program it started; the Wine programs among them end with the Wine server.
-ctest_pid=
-tail_pid=
-stop_ctest() {
-  if [ -n "$ctest_pid" ]; then
-    kill -TERM -- "-$ctest_pid" 2>/dev/null
-    wait "$ctest_pid" 2>/dev/null
-    ctest_pid=
-  fi
-  if [ -n "$tail_pid" ]; then
-    kill "$tail_pid" 2>/dev/null
-    wait "$tail_pid" 2>/dev/null
-    tail_pid=
-  fi
+# What runs in the background, each in a session of its own, so that an interrupted run can
+# end it with every program it started (the Wine programs end with the Wine server).
+background=()
+in_background() {  # in_background LOG COMMAND...: starts COMMAND, its output in LOG; $! its PID
+  local log=$1
+  shift
+  setsid "$@" >"$log" 2>&1 </dev/null &
+  background+=($!)
 }
 interrupted() {
   echo "test.sh: interrupted" >&2
-  stop_ctest
+  local pid
+  for pid in "${background[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  declare -F wine_env_end >/dev/null && wine_env_end
   exit 130
 }
 trap interrupted INT TERM
 
-# The reasons of the skipped tests of a ctest run, "NAME: REASON" a line, from the outputs
-# that ctest keeps (GoogleTest prints the reason after "FILE:LINE: Skipped").
-skip_reasons() {
-  local build=$1 names=$2
-  awk -v names="$names" '
-    BEGIN { n = split(names, list, "\n"); for (i = 1; i <= n; i++) wanted[list[i]] = 1 }
-    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); why = ""; grab = 0; next }
-    !(name in wanted) { next }
-    /: Skipped$/ { grab = 1; next }
-    grab && /^\[  SKIPPED \]/ { print name ": " (why == "" ? "(no reason given)" : why); delete wanted[name]; grab = 0; next }
-    grab { why = why (why == "" ? "" : " ") $0 }
-    END { for (name in wanted) if (name != "") print name ": (no reason found in the log)" }
-  ' "$build/Testing/Temporary/LastTest.log"
+build() {  # build PRESET: configures and builds it; its log build/test-logs/build-PRESET.log
+  local preset=$1 log=$logs/build-$1.log started=$SECONDS
+  if { configure_preset "$preset" && cmake --build --preset "$preset" -j "$jobs"; } >"$log" 2>&1; then
+    grep -E 'warning:' "$log" | sort -u | head -20
+    echo "== built $preset ($((SECONDS - started)) s)"
+    return 0
+  fi
+  tail -n 60 "$log"
+  echo "== the $preset build failed (log: ${log#"$root"/})"
+  return 1
 }
 
-# The failed tests of the last ctest run in build/$1 that printed nothing at all: their process
-# ended before the test program's first line (seen, rarely, when the i686 loader starts a
-# program under qemu), so no test ran in them.
-silent_failures() {
-  awk '
-    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); silent = 0; next }
-    /^Output:$/ { getline; getline; silent = ($0 == "<end of output>"); next }
-    /^Test Failed\.$/ && silent { print name }
-  ' "$1/Testing/Temporary/LastTest.log"
+# The ctest run of a preset, whose JUnit report and its GoogleTest programs' reports go to
+# build/PRESET/test-results/. Counted even when the build failed: its missing report then
+# counts as a failure.
+ctest_run() {  # ctest_run PRESET [CTEST OPTIONS]
+  local preset=$1
+  shift
+  rm -rf "build/$preset/test-results"
+  runs+=(--run "$preset" "build/$preset/test-results/ctest.xml" "build/test-logs/ctest-$preset.log")
+  ctest --test-dir "build/$preset" --output-junit test-results/ctest.xml --output-on-failure \
+    --timeout 300 "$@"
 }
 
-# Runs ctest in build/$1, shows its output as it comes, and adds its counts. The output goes
-# through a file, not a pipe: a Windows program that outlives its test must not hold it open.
-run_ctest() {
-  local preset=$1 log=$logs/ctest-$1.log rc line total fails skipped_names n
-  echo "== ctest $preset"
-  (cd "build/$preset" && exec setsid ctest --output-on-failure --timeout 300 -j "$jobs") >"$log" 2>&1 </dev/null &
-  ctest_pid=$!
-  tail -n +1 -f --pid="$ctest_pid" "$log" &
-  tail_pid=$!
-  wait "$ctest_pid"
-  rc=$?
-  ctest_pid=
-  wait "$tail_pid"
-  tail_pid=
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$line" ]; then
-    note_problem "ctest in build/$preset gave no summary (exit code $rc)"
-    return
-  fi
-  fails=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-  total=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
-  # ctest counts a skipped test among the passed ones and lists it under "did not run".
-  skipped_names=$(sed -nE 's/^\t[0-9]+ - (.*) \(Skipped\)$/\1/p' "$log")
-  n=0
-  if [ -n "$skipped_names" ]; then
-    n=$(wc -l <<<"$skipped_names")
-    while IFS= read -r line; do skips+=("build/$preset: $line"); done < <(skip_reasons "build/$preset" "$skipped_names")
-  fi
-  # Every failure a start that printed nothing: those tests never ran; they run once more, and
-  # the summary names them.
-  local silent
-  silent=$(silent_failures "build/$preset")
-  if [ "$fails" -gt 0 ] && [ "$(grep -c . <<<"$silent")" -eq "$fails" ]; then
-    echo "== ctest $preset: $fails test(s) ended at their start without a word; running them again"
-    (cd "build/$preset" && exec setsid ctest --rerun-failed --output-on-failure --timeout 300) >>"$log" 2>&1 </dev/null &
-    ctest_pid=$!
-    wait "$ctest_pid"
-    rc=$?
-    ctest_pid=
-    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-    fails=$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-    while IFS= read -r line; do restarted+=("build/$preset: $line"); done <<<"$silent"
-  fi
-  passed=$((passed + total - fails - n))
-  failed=$((failed + fails))
-  skipped=$((skipped + n))
-  [ "$fails" -eq 0 ] || problems+=("$fails of $total tests failed in build/$preset")
-  if [ "$rc" -ne 0 ] && [ "$fails" -eq 0 ]; then
-    note_problem "ctest in build/$preset exited with $rc"
-  fi
+report_ctest() {  # report_ctest PRESET SECONDS: the last lines of its log
+  echo "== ctest $1 ($2 s)"
+  grep -E '^[0-9]+% tests passed|^The following tests|^[[:space:]]+[0-9]+ - ' "$logs/ctest-$1.log"
 }
 
-if [ "${built[native]}" = 1 ]; then
-  run_ctest native
+# ---- 1. native, while the Wine prefix is prepared ----------------------------------------
+in_background "$logs/wine-prefix.log" bash -c 'source scripts/wine-env.sh && wine_env_end'
+prefix_pid=$!
+if build native; then
+  started=$SECONDS
+  ctest_run native -j "$jobs" >"$logs/ctest-native.log" 2>&1 </dev/null
+  report_ctest native $((SECONDS - started))
+else
+  runs+=(--run native build/native/test-results/ctest.xml build/test-logs/build-native.log)
 fi
 
-if [ "${built[win64]}" = 1 ] || [ "${built[win32]}" = 1 ]; then
-  echo "== starting Xvfb and Wine"
-  # shellcheck source=scripts/wine-env.sh
-  if source scripts/wine-env.sh; then
-    trap wine_env_end EXIT
-    echo "   DISPLAY=$DISPLAY WINEPREFIX=${WINEPREFIX#"$root"/}"
-    for preset in win64 win32; do
-      [ "${built[$preset]}" = 1 ] && run_ctest "$preset"
-    done
-    wine_env_end
-    trap - EXIT
-  else
-    note_problem "the Wine environment could not start"
-  fi
+# ---- 2. win32 under Wine, while win64 builds ----------------------------------------------
+win32_built=0
+build win32 && win32_built=1
+wait "$prefix_pid" || { tail -n 20 "$logs/wine-prefix.log"; echo "== the Wine prefix could not be made"; }
+wine_up=0
+# shellcheck source=scripts/wine-env.sh
+if source scripts/wine-env.sh; then
+  wine_up=1
+  echo "== Wine: DISPLAY=$DISPLAY WINEPREFIX=${WINEPREFIX#"$root"/}"
+else
+  echo "== the Wine environment could not start"
+fi
+if [ $win32_built = 1 ] && [ $wine_up = 1 ]; then
+  win32_started=$SECONDS
+  in_background "$logs/ctest-win32.log" bash -c "$(declare -f ctest_run); ctest_run win32"
+  win32_pid=$!
+else
+  runs+=(--run win32 build/win32/test-results/ctest.xml build/test-logs/build-win32.log)
+fi
+win64_built=0
+build win64 && win64_built=1
+if [ -n "${win32_pid:-}" ]; then
+  wait "$win32_pid"
+  runs+=(--run win32 build/win32/test-results/ctest.xml build/test-logs/ctest-win32.log)
+  report_ctest win32 $((SECONDS - win32_started))
 fi
 
-# ---- Release and script checks -------------------------------------------------------------
-# Runs one check script ($1, named $2 in its last line "$2: N passed, M failed"), shows its
-# output and adds its counts.
-run_checks() {
-  local script=$1 what=$2 log line p f
-  log=$logs/$(basename "$1" .sh).log
-  echo "== $what"
-  bash "$script" >"$log" 2>&1 </dev/null
-  cat "$log"
-  line=$(grep -E "^$what: [0-9]+ passed, [0-9]+ failed\$" "$log" | tail -n 1)
-  if [ -z "$line" ]; then
-    note_problem "the $what gave no summary"
-    return
-  fi
-  read -r p f < <(sed -E "s/^$what: ([0-9]+) passed, ([0-9]+) failed\$/\\1 \\2/" <<<"$line")
-  passed=$((passed + p))
-  failed=$((failed + f))
-  [ "$f" -eq 0 ] || problems+=("$f $what failed")
-}
+# ---- 3. win64 under Wine ------------------------------------------------------------------
+if [ $win64_built = 1 ] && [ $wine_up = 1 ]; then
+  started=$SECONDS
+  ctest_run win64 >"$logs/ctest-win64.log" 2>&1 </dev/null
+  report_ctest win64 $((SECONDS - started))
+else
+  runs+=(--run win64 build/win64/test-results/ctest.xml build/test-logs/build-win64.log)
+fi
+[ $wine_up = 1 ] && wine_env_end
 
-run_checks scripts/check-release.sh "release checks"
-run_checks scripts/check-archive.sh "archive checks"
-run_checks scripts/check-reproducible.sh "reproducibility checks"
-run_checks scripts/check-scripts.sh "script checks"
+# ---- 4. Release and script checks ---------------------------------------------------------
+# Each check script writes its report (scripts/checks.sh) and its output goes to its log.
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+for check in release archive reproducible scripts; do
+  log=$logs/check-$check.log
+  name="$check checks"
+  [ "$check" = scripts ] && name="script checks"
+  [ "$check" = reproducible ] && name="reproducibility checks"
+  started=$SECONDS
+  bash "scripts/check-$check.sh" >"$log" 2>&1 </dev/null
+  echo "== $name ($((SECONDS - started)) s)"
+  grep -E '^(FAIL|SKIP) ' "$log"
+  runs+=(--run "$name" "$(checks_report "$name")" "build/test-logs/check-$check.log")
+done
 
-summary
-[ "$failed" -eq 0 ]
+python3 scripts/count-results.py "${runs[@]}"

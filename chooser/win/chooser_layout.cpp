@@ -22,7 +22,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 // Positions and sizes in pixels at 96 dpi; controls inside a group box are placed relative
 // to it. The labels come first so that their text stays readable where a radio button's
 // rectangle reaches under it; then the focusable controls in tab order; the group boxes lie
-// beneath.
+// beneath. Label8 fills its rectangle with blue where visual styles are off; Label5 and lbOrz,
+// whose text is blue, stay transparent there too, where a blue fill would hide it.
 constexpr ControlRow kControls[] = {
     {.id = kLbPrompt, .kind = kLabel, .left = 18, .top = 18, .width = 350, .height = 16,
      .caption = kInitialPrompt, .font = {.height = 13}},
@@ -42,7 +43,7 @@ constexpr ControlRow kControls[] = {
      .left = 94, .top = 67, .width = 70, .height = 13, .caption = L"直接的な処理"},
     {.id = kLabel8, .kind = kLabel, .parentId = kGroupBox1,
      .left = 16, .top = 69, .width = 164, .height = 18, .caption = L"または富士通Ｆ型キーボード",
-     .font = {.height = 15, .color = kBlack}, .clickable = true},
+     .font = {.height = 15, .color = kBlack}, .clickable = true, .background = kBlue},
     {.id = kLabel5, .kind = kLabel, .parentId = kGroupBox1,
      .left = 28, .top = 93, .width = 142, .height = 64,
      .caption = L"右手を１列ずらす場合、\r\n別の設定が必要です\r\n説明を表示するには\r\nここをクリックしてください",
@@ -113,6 +114,7 @@ constexpr ControlRow kControls[] = {
     {.id = kGroupBox4, .kind = kGroup, .left = 407, .top = 48, .width = 169, .height = 89,
      .caption = L"句読点設定"},
 };
+static_assert(common::IsBuildableTable(kControls));
 
 constexpr Hint kHints[] = {
     {kRbOpt1_1, L"通常の親指シフト(NICOLA)を使う場合です"},

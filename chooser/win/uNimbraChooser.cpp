@@ -31,14 +31,9 @@ common::WindowDesign Design() {
 
 bool IsGroupBox(int id) { return id >= kGbOyayubi && id <= kGroupBox4; }
 
-ChooserPorts Win32Ports() {
-  return {ProfileIniStore::Open,
-          [](HWND owner) -> std::unique_ptr<Shell> { return std::make_unique<Win32Shell>(owner); }};
-}
-
-// The design's click handlers. A radio button's runs when its choice is selected
-// (SelectChoice), by the user or from code; a button's or label's when it reports a click.
-constexpr common::CommandHandler<TfChooser> kClickHandlers[] = {
+// The design's handlers of the radio buttons, which run when a choice is selected
+// (SelectChoice), by the user or from code.
+constexpr common::CommandHandler<TfChooser> kSelectionHandlers[] = {
     {kRbOpt1_1, BN_CLICKED, &TfChooser::rbOpt1_1Click},
     {kRbOpt1_2, BN_CLICKED, &TfChooser::rbOpt1_2Click},
     {kRbOpt2_1, BN_CLICKED, &TfChooser::rbOpt2_1Click},
@@ -54,6 +49,13 @@ constexpr common::CommandHandler<TfChooser> kClickHandlers[] = {
     {kRbOpt6_2, BN_CLICKED, &TfChooser::rbOpt6_2Click},
     {kRbOpt7_1, BN_CLICKED, &TfChooser::rbOpt7_1Click},
     {kRbOpt7_2, BN_CLICKED, &TfChooser::rbOpt7_2Click},
+};
+
+// What the controls' reports do: a radio button's click selects its choice; a button's or
+// label's runs the design's handler straight away.
+constexpr common::CommandHandler<TfChooser> kCommandHandlers[] = {
+    {.controlId = kRbOpt1_1, .notification = BN_CLICKED, .lastControlId = kRbOpt7_2,
+     .controlHandler = &TfChooser::OnRadioClicked},
     {kBtStart, BN_CLICKED, &TfChooser::btStartClick},
     {kBtEnd, BN_CLICKED, &TfChooser::btEndClick},
     {kButton1, BN_CLICKED, &TfChooser::Button1Click},
@@ -64,9 +66,20 @@ constexpr common::CommandHandler<TfChooser> kClickHandlers[] = {
 
 }  // namespace
 
+ChooserPorts Win32Ports() {
+  return {.savedChoices = ProfileIniStore::Open,
+          .files = []() -> std::unique_ptr<FileSystem> { return std::make_unique<Win32FileSystem>(); },
+          .shell = [](HWND owner) -> std::unique_ptr<Shell> { return std::make_unique<Win32Shell>(owner); },
+          .dialogs = [](HWND owner) -> std::unique_ptr<ChooserDialogs> {
+            return std::make_unique<Win32ChooserDialogs>(owner);
+          }};
+}
+
 TfChooser::TfChooser() : TfChooser(Win32Ports()) {}
 
-TfChooser::TfChooser(ChooserPorts ports) : MainWindow(Design(), WindowScaler()), ports_(std::move(ports)) {
+TfChooser::TfChooser(ChooserPorts ports)
+    : MainWindow(Design(), WindowScaler(), common::CommandTable(*this, kCommandHandlers)),
+      ports_(std::move(ports)) {
   fChooser = this;
 }
 
@@ -86,16 +99,6 @@ void TfChooser::CompleteControls() {
   for (const Hint& hint : ChooserHints()) tooltips_->Add(Control(hint.controlId), hint.text);
 }
 
-// A radio button's click selects its choice, which runs its handler; any other control's
-// report runs its handler straight away.
-void TfChooser::OnCommand(int controlId, int notification) {
-  if (IsRadio(controlId)) {
-    if (notification == BN_CLICKED) OnRadioClicked(controlId);
-    return;
-  }
-  common::RunCommandHandler<TfChooser>(*this, kClickHandlers, controlId, notification);
-}
-
 // A click, or Space, on a radio button selects its choice; the report that comes with the
 // focus arriving on an unchecked one selects nothing.
 void TfChooser::OnRadioClicked(int id) {
@@ -113,7 +116,7 @@ void TfChooser::SelectChoice(int group, int choice) {
     if (id != chosen && IsChecked(id)) SendMessageW(Control(id), BM_SETCHECK, BST_UNCHECKED, 0);
   }
   SendMessageW(Control(chosen), BM_SETCHECK, BST_CHECKED, 0);
-  common::RunCommandHandler<TfChooser>(*this, kClickHandlers, chosen, BN_CLICKED);
+  common::RunCommandHandler<TfChooser>(*this, kSelectionHandlers, chosen, BN_CLICKED);
 }
 
 bool TfChooser::TakeNavigationKey(const MSG& keyDown) noexcept {
@@ -194,23 +197,24 @@ void TfChooser::FormCreate() {
 
 void TfChooser::FormClose() { SaveSelection(IniFileName, ports_.savedChoices, CheckedSelection()); }
 
+TfChooser::ActionPorts TfChooser::OpenActionPorts() const {
+  return {ports_.shell(Handle()), ports_.dialogs(Handle())};
+}
+
 void TfChooser::btStartClick() {
-  Win32FileSystem files;
-  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
-  Win32ChooserDialogs dialogs(Handle());
-  ApplySetting(common::ProgramFolder(), *this, files, *shell, dialogs);
+  const std::unique_ptr<FileSystem> files = ports_.files();
+  const ActionPorts action = OpenActionPorts();
+  ApplySetting(common::ProgramFolder(), *this, *files, *action.shell, *action.dialogs);
 }
 
 void TfChooser::Button1Click() {
-  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
-  Win32ChooserDialogs dialogs(Handle());
-  StartImeSwitch(common::ProgramFolder(), *shell, dialogs);
+  const ActionPorts action = OpenActionPorts();
+  StartImeSwitch(common::ProgramFolder(), *action.shell, *action.dialogs);
 }
 
 void TfChooser::lbOrzClick() {
-  const std::unique_ptr<Shell> shell = ports_.shell(Handle());
-  Win32ChooserDialogs dialogs(Handle());
-  OpenHelpPage(*shell, dialogs);
+  const ActionPorts action = OpenActionPorts();
+  OpenHelpPage(*action.shell, *action.dialogs);
 }
 
 std::wstring TfChooser::FileNameCaption() const {

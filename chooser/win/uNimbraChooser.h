@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "chooser/logic/apply_setting.h"
 #include "chooser/logic/chooser_ports.h"
 #include "chooser/logic/option_groups.h"
 #include "chooser/logic/saved_choices.h"
@@ -13,12 +14,18 @@
 
 namespace chooser {
 
-// Where the chooser's handlers reach the saved choices file and the shell: the program's
-// window goes through the Windows profile functions and ShellExecuteW.
+// Everything the chooser's handlers reach outside the window: the saved choices file, the
+// file system, the shell and the boxes, the last two owned by the window `owner`.
 struct ChooserPorts {
   IniStoreFactory savedChoices;
+  std::function<std::unique_ptr<FileSystem>()> files;
   std::function<std::unique_ptr<Shell>(HWND owner)> shell;
+  std::function<std::unique_ptr<ChooserDialogs>(HWND owner)> dialogs;
 };
+
+// The program's own ports: the Windows profile functions, the Win32 file functions,
+// ShellExecuteW and the system's message boxes.
+ChooserPorts Win32Ports();
 
 // The setting chooser's window: six visible option groups, the derived setting-file name
 // and the buttons that apply it, end the program and start the IME version switch.
@@ -62,19 +69,26 @@ class TfChooser final : public common::MainWindow, public ChooserView {
   void Button1Click();  // 推奨MS-IME設定: starts the IME version switch
   void lbOrzClick();  // Label5, Label8 and lbOrz
 
+  // A click, or Space, on the radio button `id`.
+  void OnRadioClicked(int id);
+
  protected:
   // MainWindow
   void CompleteControls() override;
-  void OnCommand(int controlId, int notification) override;
 
  private:
-  void OnRadioClicked(int id);
   // Selects a choice, by the user or from code: checks it, unchecks the one checked before in
   // its group and fires its click handler, unless it already is the checked one.
   void SelectChoice(int group, int choice);
   void MoveFocusByArrow(HWND focus, bool forward) noexcept;
   Selection CheckedSelection() const;
   bool IsChecked(int id) const;
+  // The shell and the boxes for one action, owned by the window.
+  struct ActionPorts {
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<ChooserDialogs> dialogs;
+  };
+  ActionPorts OpenActionPorts() const;
 
   ChooserPorts ports_;
   std::unique_ptr<common::Tooltips> tooltips_;

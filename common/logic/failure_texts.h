@@ -1,6 +1,6 @@
 #pragma once
 
-// What both programs say of a failure in their failure box (common/win/failure_box.h). Where the
+// What both programs say of a failure in their failure box (MainWindow, common/win/main_window.h). Where the
 // system has a message for the failure, it follows on a line of its own.
 namespace common {
 

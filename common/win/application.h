@@ -13,6 +13,21 @@ namespace common {
 // program refused to start.
 constexpr int kFailureExitCode = 1;
 
+// COM on the calling thread, as a single-threaded apartment, while the object lives; undone only
+// when it was done (CoUninitialize's remarks: one call for each successful CoInitializeEx).
+class ComApartment {
+ public:
+  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
 // The life of a program with one window: DLLs from System32 only, before anything else is
 // loaded; COM on the GUI thread (the shell calls want it), the common controls, the window
 // created hidden and then shown as the program was started, and the message loop until the
@@ -20,19 +35,13 @@ constexpr int kFailureExitCode = 1;
 template <typename Window>
 int RunApplication(int startShowCommand) {
   RestrictDllSearchToSystem();
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const ComApartment com;
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   comctl::InitCommonControlsEx(&controls);
-  int exitCode = kFailureExitCode;
-  {
-    Window window;
-    if (window.Create()) {
-      ShowWindow(window.Handle(), InitialShowCommand(startShowCommand));
-      exitCode = RunMessageLoop(window.Handle());
-    }
-  }
-  CoUninitialize();
-  return exitCode;
+  Window window;
+  if (!window.Create()) return kFailureExitCode;
+  ShowWindow(window.Handle(), InitialShowCommand(startShowCommand));
+  return RunMessageLoop(window.Handle());
 }
 
 }  // namespace common

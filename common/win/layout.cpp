@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/logic/failure.h"
+#include "common/win/system_functions.h"
 
 namespace common {
 namespace {
@@ -105,6 +106,7 @@ ControlLayout::ControlLayout(HWND window, std::span<const ControlRow> rows, Scal
                              FontSet& fonts, int windowFontHeight)
     : window_(window), rows_(rows), scale_(scale), fonts_(fonts),
       windowFontHeight_(windowFontHeight) {
+  if (!IsBuildableTable(rows_)) throw Failure("a control table with a lost parent, a cycle or a repeated id");
   const ScopedWindowDc dc(window_);  // one for every label: getting a DC costs more than measuring
   for (const ControlRow& row : rows_) {
     controls_[row.id] = Create(row, OriginOf(row));
@@ -117,18 +119,22 @@ void ControlLayout::ClipToParentBox(const ControlRow& row) const {
   if (row.parentId != 0) ClipToBox(controls_.at(row.id), RectInParent(controls_.at(row.parentId)));
 }
 
+// The table is buildable (the constructor checks it): every parent is a row, and the walk ends.
 POINT ControlLayout::OriginOf(const ControlRow& row) const {
   POINT origin{0, 0};
-  for (int parent = row.parentId; parent != 0;) {
-    for (const ControlRow& candidate : rows_) {
-      if (candidate.id != parent) continue;
-      origin.x += candidate.left;
-      origin.y += candidate.top;
-      parent = candidate.parentId;
-      break;
-    }
+  for (const ControlRow* box = &row; box->parentId != 0;) {
+    box = RowOfId(box->parentId);
+    origin.x += box->left;
+    origin.y += box->top;
   }
   return origin;
+}
+
+const ControlRow* ControlLayout::RowOfId(int id) const {
+  for (const ControlRow& row : rows_) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
 }
 
 HWND ControlLayout::Create(const ControlRow& row, POINT origin) {
@@ -159,22 +165,15 @@ void ControlLayout::SetLabelText(int id, const std::wstring& text) {
   // Erase the old text's rectangle first: the label is transparent.
   const RECT old = RectInParent(label);
   SetWindowTextW(label, text.c_str());
-  for (const ControlRow& row : rows_) {
-    if (row.id != id) continue;
-    if (FitsItsText(row)) FitLabel(row, ScopedWindowDc(label).get(), text);
-    ClipToParentBox(row);
+  if (const ControlRow* row = RowOfId(id)) {
+    if (FitsItsText(*row)) FitLabel(*row, ScopedWindowDc(label).get(), text);
+    ClipToParentBox(*row);
   }
   InvalidateRect(window_, &old, TRUE);
   InvalidateRect(label, nullptr, TRUE);
 }
 
-const ControlRow* ControlLayout::RowOf(HWND control) const {
-  const int id = GetDlgCtrlID(control);
-  for (const ControlRow& row : rows_) {
-    if (row.id == id) return &row;
-  }
-  return nullptr;
-}
+const ControlRow* ControlLayout::RowOf(HWND control) const { return RowOfId(GetDlgCtrlID(control)); }
 
 HBRUSH ControlLayout::ColourControl(HDC dc, HWND control) const {
   const ControlRow* row = RowOf(control);
@@ -182,6 +181,10 @@ HBRUSH ControlLayout::ColourControl(HDC dc, HWND control) const {
                                                                  : GetSysColor(COLOR_WINDOWTEXT);
   SetTextColor(dc, color);
   SetBkMode(dc, TRANSPARENT);
+  if (row && row->background != CLR_INVALID && !uxtheme::IsAppThemed()) {
+    SetDCBrushColor(dc, row->background);
+    return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+  }
   return GetSysColorBrush(COLOR_BTNFACE);
 }
 

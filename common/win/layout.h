@@ -43,7 +43,35 @@ struct ControlRow {
   bool clickable = false;  // labels: report clicks to the window
   LabelSizing sizing = LabelSizing::FitText;
   DWORD extraStyle = 0;
+  // Labels: the colour that fills the label's rectangle where Windows draws without visual
+  // styles; with them a label stays transparent. CLR_INVALID: transparent always.
+  COLORREF background = CLR_INVALID;
 };
+
+// Whether ControlLayout can build `rows`: every id is unique and not 0, every parentId is 0 or
+// the id of a group box of the table, and no group box is its own ancestor. The programs' tables
+// are held to it at compile time (static_assert); ControlLayout checks the others.
+[[nodiscard]] constexpr bool IsBuildableTable(std::span<const ControlRow> rows) {
+  const auto rowOf = [rows](int id) -> const ControlRow* {
+    for (const ControlRow& row : rows) {
+      if (row.id == id) return &row;
+    }
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id == 0) return false;
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      if (rows[j].id == rows[i].id) return false;
+    }
+    std::size_t ancestors = 0;
+    for (int parent = rows[i].parentId; parent != 0; ++ancestors) {
+      const ControlRow* box = rowOf(parent);
+      if (box == nullptr || box->kind != ControlKind::GroupBox || ancestors == rows.size()) return false;
+      parent = box->parentId;
+    }
+  }
+  return true;
+}
 
 // Converts design pixels into the pixels of the window's actual density.
 class Scaler {
@@ -82,7 +110,8 @@ class FontSet {
 // in a group box is cut at the inside of the box's frame, as a child of the box would be.
 class ControlLayout {
  public:
-  // Throws common::SystemFailure when a control cannot be created.
+  // Throws common::SystemFailure when a control cannot be created, common::Failure when the
+  // table is not buildable (IsBuildableTable).
   ControlLayout(HWND window, std::span<const ControlRow> rows, Scaler scale, FontSet& fonts,
                 int windowFontHeight);
   HWND operator[](int id) const { return controls_.at(id); }
@@ -90,7 +119,8 @@ class ControlLayout {
   // Sets a label's text and, for labels sized by their text, its size.
   void SetLabelText(int id, const std::wstring& text);
 
-  // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN.
+  // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN. The
+  // brush is valid until the next call for the same DC.
   HBRUSH ColourControl(HDC dc, HWND control) const;
 
  private:
@@ -101,6 +131,7 @@ class ControlLayout {
   void FitLabel(const ControlRow& row, HDC dc, const std::wstring& text);
   void ClipToParentBox(const ControlRow& row) const;
   const ControlRow* RowOf(HWND control) const;
+  const ControlRow* RowOfId(int id) const;
 
   HWND window_;
   std::span<const ControlRow> rows_;

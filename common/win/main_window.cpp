@@ -25,8 +25,8 @@ void RegisterWindowClass(const wchar_t* className, WNDPROC windowProc) {
 
 }  // namespace
 
-MainWindow::MainWindow(const WindowDesign& design, Scaler scale)
-    : design_(design), scale_(scale), fonts_(kFontFace, scale) {}
+MainWindow::MainWindow(const WindowDesign& design, Scaler scale, CommandTable commands)
+    : design_(design), scale_(scale), commands_(commands), fonts_(kFontFace, scale) {}
 
 MainWindow::~MainWindow() {
   if (hwnd_) DestroyWindow(hwnd_);
@@ -63,7 +63,7 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   try {
-    result = self->Dispatch(message, wParam, lParam);
+    result = self->HandleMessage(message, wParam, lParam);
   } catch (...) {
     if (message == WM_CREATE) {
       self->creationFailure_ = SystemErrorOfCurrentFailure();
@@ -78,16 +78,6 @@ LRESULT CALLBACK MainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
   return result;
 }
 
-LRESULT MainWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NEXTDLGCTL) {
-    OnNextDialogControl(wParam, lParam);
-    return 0;
-  }
-  const LRESULT result = HandleMessage(message, wParam, lParam);
-  if (message == WM_ACTIVATE) OnActivate(wParam);
-  return result;
-}
-
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -95,6 +85,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_COMMAND:
       RouteCommand(wParam);
+      return 0;
+    case WM_ACTIVATE:
+      DefWindowProcW(hwnd_, message, wParam, lParam);  // the focus to the window, then on
+      OnActivate(wParam);
+      return 0;
+    case WM_NEXTDLGCTL:
+      OnNextDialogControl(wParam, lParam);
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -128,17 +125,15 @@ void MainWindow::OnClose() {
 void MainWindow::RouteCommand(WPARAM wParam) {
   const int id = LOWORD(wParam);
   if (id != IDOK) {
-    OnCommand(id, HIWORD(wParam));
+    commands_(id, HIWORD(wParam));
     return;
   }
   HWND focus = GetFocus();
   constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
   if (focus && IsChild(hwnd_, focus) && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & kPushButton)) {
-    OnCommand(GetDlgCtrlID(focus), BN_CLICKED);
+    commands_(GetDlgCtrlID(focus), BN_CLICKED);
   }
 }
-
-void MainWindow::OnCommand(int, int) {}
 
 HBRUSH MainWindow::ColourControl(HDC dc, HWND control) { return controls_->ColourControl(dc, control); }
 
@@ -226,7 +221,8 @@ void MoveFocusByTab(HWND window) {
 
 int RunMessageLoop(HWND window) {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  BOOL got = FALSE;
+  while ((got = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
     if (IsWindow(window) && (msg.hwnd == window || IsChild(window, msg.hwnd))) {
       // The dialog manager would hand Escape to a multi-line edit in dialog mode, which then
       // posts WM_CLOSE to its parent. The message boxes have loops of their own.
@@ -244,7 +240,7 @@ int RunMessageLoop(HWND window) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  return static_cast<int>(msg.wParam);
+  return got == 0 ? static_cast<int>(msg.wParam) : kMessageLoopFailureExitCode;
 }
 
 int InitialShowCommand(int startShowCommand) {

@@ -20,10 +20,68 @@ struct WindowDesign {
   std::span<const ControlRow> controls;
 };
 
+// One row of a window's table of handlers, in the spirit of ATL's message map: the control,
+// the notification it reports in WM_COMMAND, and the member of `Target` that handles it; or,
+// for the run of controls from controlId to lastControlId, the member told which one reported.
+template <typename Target>
+struct CommandHandler {
+  int controlId;
+  int notification;
+  void (Target::*handler)() = nullptr;
+  int lastControlId = 0;
+  void (Target::*controlHandler)(int controlId) = nullptr;
+};
+
+// Runs on `target` the handler that `table` gives for the control's notification, if any: the
+// first row that names them.
+template <typename Target>
+void RunCommandHandler(Target& target, std::span<const CommandHandler<Target>> table, int controlId,
+                       int notification) {
+  for (const CommandHandler<Target>& row : table) {
+    if (row.notification != notification) continue;
+    if (row.handler && row.controlId == controlId) {
+      (target.*row.handler)();
+      return;
+    }
+    if (row.controlHandler && controlId >= row.controlId && controlId <= row.lastControlId) {
+      (target.*row.controlHandler)(controlId);
+      return;
+    }
+  }
+}
+
+// A window's table of handlers with the object whose members it names, which the window base
+// runs for every WM_COMMAND. The table and the object outlive it.
+class CommandTable {
+ public:
+  CommandTable() = default;
+  template <typename Target, std::size_t kRows>
+  CommandTable(Target& target, const CommandHandler<Target> (&rows)[kRows])
+      : target_(&target), rows_(rows), rowCount_(kRows), run_(&Run<Target>) {}
+
+  void operator()(int controlId, int notification) const {
+    if (run_) run_(*this, controlId, notification);
+  }
+
+ private:
+  template <typename Target>
+  static void Run(const CommandTable& table, int controlId, int notification) {
+    const auto* rows = static_cast<const CommandHandler<Target>*>(table.rows_);
+    RunCommandHandler(*static_cast<Target*>(table.target_), std::span(rows, table.rowCount_),
+                      controlId, notification);
+  }
+
+  void* target_ = nullptr;
+  const void* rows_ = nullptr;
+  std::size_t rowCount_ = 0;
+  void (*run_)(const CommandTable&, int, int) = nullptr;
+};
+
 // The base of the programs' top-level windows: `this` travels through CreateWindowExW and
 // each message reaches HandleMessage. It makes the window and its controls from the design,
-// in its fonts (Tahoma), colours the controls, clicks the focused push button on Enter, runs
-// the creation and close handlers and ends the message loop when the window goes. It also
+// in its fonts (Tahoma), colours the controls, runs the window's table of command handlers
+// (Enter on a focused push button is its click), runs the creation and close handlers and ends
+// the message loop when the window goes. It also
 // gives the window a dialog's keyboard behaviour: the focus returns where it was on
 // reactivation and goes to the first tab stop on the first activation; RunMessageLoop
 // supplies Tab, arrows and mnemonics.
@@ -42,7 +100,7 @@ class MainWindow {
   // Creates the window, hidden, with its controls, and runs FormCreate; a failure of
   // FormCreate is shown and the window opens all the same. When the window cannot be made, a
   // box says so (the program is about to end) and the result is false.
-  bool Create();
+  [[nodiscard]] bool Create();
 
   // A key press in the window that the window moves the focus for itself, before the dialog
   // keyboard interface sees it; true when it took the key. RunMessageLoop asks.
@@ -53,8 +111,9 @@ class MainWindow {
   virtual std::wstring ApplicationTitle() const;
 
  protected:
-  // `scale` turns the design's pixels into the screen's.
-  MainWindow(const WindowDesign& design, Scaler scale);
+  // `scale` turns the design's pixels into the screen's; `commands` handles the controls'
+  // reports in WM_COMMAND.
+  MainWindow(const WindowDesign& design, Scaler scale, CommandTable commands);
 
   // The design's controls, made at WM_CREATE; a message may come before it.
   bool HasControls() const { return controls_ != nullptr; }
@@ -72,8 +131,6 @@ class MainWindow {
   // The window's close handler: at WM_CLOSE, however the window is closed, before it is
   // destroyed; a failure is shown and the window closes all the same.
   virtual void FormClose() {}
-  // A control's report in WM_COMMAND; Enter on a focused push button comes as its BN_CLICKED.
-  virtual void OnCommand(int controlId, int notification);
   // Colour and background of a label or button for WM_CTLCOLORSTATIC / WM_CTLCOLORBTN.
   virtual HBRUSH ColourControl(HDC dc, HWND control);
 
@@ -96,7 +153,6 @@ class MainWindow {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCreate();
   void OnClose();
   void RouteCommand(WPARAM wParam);
@@ -108,6 +164,7 @@ class MainWindow {
 
   const WindowDesign design_;
   const Scaler scale_;
+  const CommandTable commands_;
   // Declared before the controls, which use them, and the window is destroyed before either.
   FontSet fonts_;
   std::unique_ptr<ControlLayout> controls_;
@@ -118,31 +175,12 @@ class MainWindow {
   bool showingFailure_ = false;  // a failure box is open
 };
 
-// One row of a window's table of handlers, in the spirit of ATL's message map: the control,
-// the notification it reports in WM_COMMAND, and the member of `Target` that handles it.
-template <typename Target>
-struct CommandHandler {
-  int controlId;
-  int notification;
-  void (Target::*handler)();
-};
-
-// Runs on `target` the handler that `table` gives for the control's notification, if any.
-template <typename Target>
-void RunCommandHandler(Target& target, std::span<const CommandHandler<Target>> table, int controlId,
-                       int notification) {
-  for (const CommandHandler<Target>& row : table) {
-    if (row.controlId == controlId && row.notification == notification) {
-      (target.*row.handler)();
-      return;
-    }
-  }
-}
-
-// The message loop with the dialog keyboard interface for `window`; returns the exit code.
+// The message loop with the dialog keyboard interface for `window`; returns the exit code that
+// WM_QUIT carries, or kMessageLoopFailureExitCode when GetMessageW fails.
 // Only Tab and Shift+Tab move the focus through the tab order; Ctrl+Tab does nothing. Neither
 // window has a cancel command: Escape does nothing in it.
-int RunMessageLoop(HWND window);
+[[nodiscard]] int RunMessageLoop(HWND window);
+inline constexpr int kMessageLoopFailureExitCode = -1;
 
 // The show command the program was started with, as the window's first show takes it:
 // maximised, minimised without activation, or normal.

@@ -108,6 +108,21 @@ void WTSFreeMemory(PVOID memory) {
   if (function) function(memory);
 }
 
+BOOL WTSEnumerateProcessesExW(HANDLE server, DWORD* level, DWORD sessionId, LPWSTR* processInfo,
+                              DWORD* count) {
+  using Function = BOOL WINAPI(HANDLE, DWORD*, DWORD, LPWSTR*, DWORD*);
+  static const auto function = FindFunction<Function>(Sessions(), "WTSEnumerateProcessesExW");
+  return function ? function(server, level, sessionId, processInfo, count) : FALSE;
+}
+
+// Only memory that WTSEnumerateProcessesExW gave is freed, and that exists only where the
+// function was found.
+BOOL WTSFreeMemoryExW(WTS_TYPE_CLASS typeClass, PVOID memory, ULONG numberOfEntries) {
+  using Function = BOOL WINAPI(WTS_TYPE_CLASS, PVOID, ULONG);
+  static const auto function = FindFunction<Function>(Sessions(), "WTSFreeMemoryExW");
+  return function ? function(typeClass, memory, numberOfEntries) : FALSE;
+}
+
 }  // namespace wtsapi
 
 }  // namespace common

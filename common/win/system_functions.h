@@ -55,6 +55,27 @@ BOOL WTSQuerySessionInformationW(HANDLE server, DWORD sessionId, WTS_INFO_CLASS 
                                  LPWSTR* buffer, DWORD* bytesReturned);
 void WTSFreeMemory(PVOID memory);  // nothing to free where the DLL is missing
 
+// Windows 7 and later; MinGW-w64's wtsapi32.h does not declare them. The structure and the
+// type class as Microsoft documents them (WTS_PROCESS_INFO_EXW, WTS_TYPE_CLASS).
+struct WTS_PROCESS_INFO_EXW {
+  DWORD SessionId;
+  DWORD ProcessId;
+  LPWSTR pProcessName;
+  PSID pUserSid;
+  DWORD NumberOfThreads;
+  DWORD HandleCount;
+  DWORD PagefileUsage;
+  DWORD PeakPagefileUsage;
+  DWORD WorkingSetSize;
+  DWORD PeakWorkingSetSize;
+  LARGE_INTEGER UserTime;
+  LARGE_INTEGER KernelTime;
+};
+enum WTS_TYPE_CLASS { WTSTypeProcessInfoLevel0, WTSTypeProcessInfoLevel1, WTSTypeSessionInfoLevel1 };
+BOOL WTSEnumerateProcessesExW(HANDLE server, DWORD* level, DWORD sessionId, LPWSTR* processInfo,
+                              DWORD* count);
+BOOL WTSFreeMemoryExW(WTS_TYPE_CLASS typeClass, PVOID memory, ULONG numberOfEntries);
+
 }  // namespace wtsapi
 
 }  // namespace common

@@ -17,13 +17,13 @@ bool EndsWithLineBreak(std::wstring_view text) {
 }  // namespace
 
 QuarnetController::QuarnetController(QuarnetView& view, ImeSettings settings,
-                                     std::wstring otherAccount)
-    : view_(view), settings_(std::move(settings)), otherAccount_(std::move(otherAccount)) {}
+                                     std::wstring accountLine)
+    : view_(view), settings_(std::move(settings)), accountLine_(std::move(accountLine)) {}
 
 void QuarnetController::FormCreate() {
   IsStartup = true;
   view_.SetMemoText(kIntroduction);
-  if (!otherAccount_.empty()) view_.AddMemoLine(OtherAccountLine(otherAccount_));
+  if (!accountLine_.empty()) view_.AddMemoLine(accountLine_);
   UpdateState();
 }
 

@@ -54,9 +54,9 @@ class QuarnetView {
 // tgsQuarnetClick (and a refresh that ran it) for the window to show in its failure box.
 class QuarnetController {
  public:
-  // `otherAccount` names the account whose settings `settings` reach when that is not the
-  // one the program runs as (SettingsHive::accountName); empty when it is.
-  QuarnetController(QuarnetView& view, ImeSettings settings, std::wstring otherAccount = {});
+  // `accountLine` says whose settings `settings` reach, added to the log right after its
+  // introduction (SettingsHive::logLine); empty: no line.
+  QuarnetController(QuarnetView& view, ImeSettings settings, std::wstring accountLine = {});
   QuarnetController(const QuarnetController&) = delete;
   QuarnetController& operator=(const QuarnetController&) = delete;
 
@@ -74,7 +74,7 @@ class QuarnetController {
 
   QuarnetView& view_;
   ImeSettings settings_;
-  std::wstring otherAccount_;
+  std::wstring accountLine_;
   // True from FormCreate until the timer's first tick: the start-up phase, in which the
   // switch's click event changes nothing.
   bool IsStartup = false;

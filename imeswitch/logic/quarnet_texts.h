@@ -29,6 +29,16 @@ inline std::wstring OtherAccountLine(std::wstring_view account) {
   return kOtherAccountHead + std::wstring(account) + kOtherAccountTail;
 }
 
+// Added there instead when the signed-in user is another account than the one Quarnet runs as
+// but that user's settings cannot be reached, so that the settings shown are Quarnet's own
+// account's: "サインインしているユーザー「<signed in>」の設定ではなく、Quarnetを実行している
+// アカウント「<run as>」の設定を表示・変更します".
+inline constexpr wchar_t kRunAsAccountMiddle[] = L"」の設定ではなく、Quarnetを実行しているアカウント「";
+inline std::wstring RunAsAccountLine(std::wstring_view signedIn, std::wstring_view runAs) {
+  return kOtherAccountHead + std::wstring(signedIn) + kRunAsAccountMiddle + std::wstring(runAs) +
+         kOtherAccountTail;
+}
+
 // Lines added to mmMemo.
 inline constexpr wchar_t kNotConfiguredLine[] =
     L"「以前のバージョンのMicrosoft IMEを使う」の設定は未構成です。設定できません。"

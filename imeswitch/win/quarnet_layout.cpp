@@ -39,6 +39,7 @@ constexpr ControlRow kControls[] = {
     {.id = kGroupBox1, .kind = ControlKind::GroupBox,
      .left = 325, .top = 66, .width = 278, .height = 100, .caption = L"状態"},
 };
+static_assert(common::IsBuildableTable(kControls));
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "imeswitch/win/toggle_switch.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -9,47 +8,40 @@
 #include <optional>
 
 #include "common/win/handles.h"
-#include "common/win/system_functions.h"
 #include "imeswitch/win/toggle_switch_accessible.h"
 #include "imeswitch/win/toggle_switch_paint.h"
 
 namespace imeswitch {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x7467;  // "tg"
+constexpr wchar_t kClassName[] = L"NimbraToggleSwitch";
 
-// What the switch keeps beside its window. The button's own check state is not used: the
-// button control paints itself straight to the screen whenever that changes, so the switch
-// answers the check messages itself and only lets the button keep focus, font and text.
+// What the switch keeps beside its window, which owns it from WM_NCCREATE to WM_NCDESTROY.
 struct ToggleState {
   int trackWidth = 0;
   int trackHeight = 0;
+  HFONT font = nullptr;  // the caller's, which it keeps alive
   bool on = false;
   bool mouseDown = false;  // pressed inside, the mouse captured
   bool spaceDown = false;  // space bar pressed while focused
 };
 
-ToggleState& StateOf(DWORD_PTR data) { return *reinterpret_cast<ToggleState*>(data); }
+ToggleState* StateOf(HWND toggle) {
+  return reinterpret_cast<ToggleState*>(GetWindowLongPtrW(toggle, GWLP_USERDATA));
+}
 
 void Redraw(HWND toggle) { InvalidateRect(toggle, nullptr, FALSE); }
-
-// The caption is set past the button class, which would paint it at once in its own way.
-void SetCaption(HWND toggle, bool on) {
-  DefWindowProcW(toggle, WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(on ? kToggleOnText : kToggleOffText));
-}
 
 void ChangeState(HWND toggle, ToggleState& state, bool on) {
   if (state.on == on) return;
   state.on = on;
-  SetCaption(toggle, on);
-  Redraw(toggle);
+  SetWindowTextW(toggle, on ? kToggleOnText : kToggleOffText);
   NotifyWinEvent(EVENT_OBJECT_STATECHANGE, toggle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 // A toggle by the user: the state flips first, then the parent hears of the click.
-void ToggleByUser(HWND toggle) {
-  SendMessageW(toggle, BM_SETCHECK, IsToggleOn(toggle) ? BST_UNCHECKED : BST_CHECKED, 0);
+void ToggleByUser(HWND toggle, ToggleState& state) {
+  ChangeState(toggle, state, !state.on);
   SendMessageW(GetParent(toggle), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(toggle), BN_CLICKED),
                reinterpret_cast<LPARAM>(toggle));
 }
@@ -68,7 +60,7 @@ void CancelPress(HWND toggle, ToggleState& state) {
   }
 }
 
-void OnPaint(HWND toggle, const ToggleState& state, HDC dc) {
+void Paint(HWND toggle, const ToggleState& state, HDC dc) {
   ToggleLook look;
   look.on = state.on;
   look.enabled = IsWindowEnabled(toggle) != FALSE;
@@ -76,7 +68,7 @@ void OnPaint(HWND toggle, const ToggleState& state, HDC dc) {
   look.trackWidth = state.trackWidth;
   look.trackHeight = state.trackHeight;
   look.caption = state.on ? kToggleOnText : kToggleOffText;
-  look.font = reinterpret_cast<HFONT>(SendMessageW(toggle, WM_GETFONT, 0, 0));
+  look.font = state.font;
   // The parent chooses the background as it does for every check box.
   look.background = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(toggle), WM_CTLCOLORSTATIC,
                                                           reinterpret_cast<WPARAM>(dc),
@@ -95,43 +87,38 @@ void OnMouseUp(HWND toggle, ToggleState& state, LPARAM point) {
   if (!state.mouseDown) return;
   state.mouseDown = false;
   if (GetCapture() == toggle) ReleaseCapture();
-  if (IsInside(toggle, point)) ToggleByUser(toggle);
+  if (IsInside(toggle, point)) ToggleByUser(toggle, state);
 }
 
 void OnSpaceUp(HWND toggle, ToggleState& state) {
   if (!state.spaceDown) return;
   state.spaceDown = false;
-  ToggleByUser(toggle);
+  ToggleByUser(toggle, state);
 }
 
-// The check messages, answered from the switch's own state.
-std::optional<LRESULT> OnButtonMessage(HWND toggle, ToggleState& state, UINT message,
-                                       WPARAM wParam) {
+// The check messages of a check box, answered from the switch's state.
+std::optional<LRESULT> OnCheckMessage(HWND toggle, ToggleState& state, UINT message,
+                                      WPARAM wParam) {
   switch (message) {
     case BM_GETCHECK:
       return state.on ? BST_CHECKED : BST_UNCHECKED;
     case BM_SETCHECK:
       ChangeState(toggle, state, wParam != BST_UNCHECKED);
       return 0;
-    case BM_GETSTATE:
-      return (state.on ? BST_CHECKED : BST_UNCHECKED) |
-             (state.mouseDown || state.spaceDown ? BST_PUSHED : 0) |
-             (GetFocus() == toggle ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-      return 0;  // the switch has no pushed look
+    case WM_GETDLGCODE:
+      return DLGC_BUTTON;  // the dialog keyboard interface treats it as a check box
     default:
       return std::nullopt;
   }
 }
 
-// A click inside or the space bar toggles an enabled switch. Input posted to a disabled one
-// is dropped too.
+// A click inside or the space bar toggles the switch. A disabled window gets no input from the
+// system; input posted to it is dropped too.
 std::optional<LRESULT> OnInputMessage(HWND toggle, ToggleState& state, UINT message, WPARAM wParam,
                                       LPARAM lParam) {
   const bool enabled = IsWindowEnabled(toggle) != FALSE;
   switch (message) {
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:  // the second click of a quick pair is a click as well
       if (enabled) OnMouseDown(toggle, state);
       return 0;
     case WM_LBUTTONUP:
@@ -148,69 +135,89 @@ std::optional<LRESULT> OnInputMessage(HWND toggle, ToggleState& state, UINT mess
       if (wParam != VK_SPACE) return std::nullopt;
       if (enabled) OnSpaceUp(toggle, state);
       return 0;
-    case WM_KILLFOCUS:
-      CancelPress(toggle, state);
-      Redraw(toggle);
-      return 0;
     default:
       return std::nullopt;
   }
 }
 
-// Painting, and the changes that call for it. Messages on which the button class would paint
-// straight to the screen are kept from it.
+// Painting, and the changes that call for it.
 std::optional<LRESULT> OnLookMessage(HWND toggle, ToggleState& state, UINT message, WPARAM wParam,
                                      LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
       const HDC dc = BeginPaint(toggle, &paint);
-      OnPaint(toggle, state, dc);
+      Paint(toggle, state, dc);
       EndPaint(toggle, &paint);
       return 0;
     }
     case WM_PRINTCLIENT:
-      OnPaint(toggle, state, reinterpret_cast<HDC>(wParam));
+      Paint(toggle, state, reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers everything
     case WM_SETFOCUS:
       Redraw(toggle);
       return 0;
+    case WM_KILLFOCUS:
+      CancelPress(toggle, state);
+      Redraw(toggle);
+      return 0;
     case WM_ENABLE:
       if (!wParam) CancelPress(toggle, state);
       Redraw(toggle);
       return 0;
+    case WM_SETFONT:
+      state.font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(lParam)) Redraw(toggle);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state.font);
     case WM_SETTEXT:
-    case WM_UPDATEUISTATE: {
+    case WM_UPDATEUISTATE:
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED: {
       const LRESULT result = DefWindowProcW(toggle, message, wParam, lParam);
       Redraw(toggle);
       return result;
     }
-    case WM_SYSCOLORCHANGE:
-    case WM_THEMECHANGED:
-      Redraw(toggle);
-      return std::nullopt;
     default:
       return std::nullopt;
   }
 }
 
 // Nothing here throws, and nothing may: the system's frames lie above this procedure.
-LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                            DWORD_PTR data) noexcept {
-  ToggleState& state = StateOf(data);
-  if (const auto result = OnButtonMessage(toggle, state, message, wParam)) return *result;
-  if (const auto result = OnInputMessage(toggle, state, message, wParam, lParam)) return *result;
-  if (const auto result = OnLookMessage(toggle, state, message, wParam, lParam)) return *result;
+LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    // The window takes the state over from CreateToggleSwitch.
+    auto* handedOver = static_cast<std::unique_ptr<ToggleState>*>(
+        reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(toggle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(handedOver->release()));
+  }
+  ToggleState* state = StateOf(toggle);
+  if (state == nullptr) return DefWindowProcW(toggle, message, wParam, lParam);
+  if (const auto result = OnCheckMessage(toggle, *state, message, wParam)) return *result;
+  if (const auto result = OnInputMessage(toggle, *state, message, wParam, lParam)) return *result;
+  if (const auto result = OnLookMessage(toggle, *state, message, wParam, lParam)) return *result;
   if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
     if (const LRESULT answer = AnswerToggleAccessibilityRequest(toggle, wParam)) return answer;
   }
   if (message == WM_NCDESTROY) {
-    common::comctl::RemoveWindowSubclass(toggle, ToggleProc, kSubclassId);
-    delete &state;
+    SetWindowLongPtrW(toggle, GWLP_USERDATA, 0);
+    delete state;
   }
-  return common::comctl::DefSubclassProc(toggle, message, wParam, lParam);
+  return DefWindowProcW(toggle, message, wParam, lParam);
+}
+
+// Registered on first use; a second registration fails harmlessly.
+void RegisterToggleClass() {
+  WNDCLASSEXW toggleClass{};
+  toggleClass.cbSize = sizeof(toggleClass);
+  toggleClass.lpfnWndProc = ToggleProc;
+  toggleClass.hInstance = GetModuleHandleW(nullptr);
+  toggleClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  toggleClass.lpszClassName = kClassName;
+  RegisterClassExW(&toggleClass);
 }
 
 // Like the switch it stands for, the control takes the size of its track and wider caption.
@@ -225,20 +232,16 @@ void FitToCaptions(HWND toggle, const ToggleState& state, HFONT font, const RECT
 
 HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
                         HFONT font) {
-  const HWND toggle = CreateWindowExW(
-      0, L"Button", kToggleOffText, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-      bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  if (toggle == nullptr) return nullptr;
+  RegisterToggleClass();
   std::unique_ptr<ToggleState> state(new (std::nothrow) ToggleState{trackWidth, trackHeight});
-  if (!state || !common::comctl::SetWindowSubclass(toggle, ToggleProc, kSubclassId,
-                                                   reinterpret_cast<DWORD_PTR>(state.get()))) {
-    DestroyWindow(toggle);
-    return nullptr;
-  }
-  const ToggleState& kept = *state.release();  // the window owns it now, until WM_NCDESTROY
+  if (!state) return nullptr;
+  const HWND toggle = CreateWindowExW(
+      0, kClassName, kToggleOffText, WS_CHILD | WS_VISIBLE | WS_TABSTOP, bounds.left, bounds.top,
+      bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), &state);
+  if (toggle == nullptr) return nullptr;
   SendMessageW(toggle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  FitToCaptions(toggle, kept, font, bounds);
+  FitToCaptions(toggle, *StateOf(toggle), font, bounds);
   return toggle;
 }
 

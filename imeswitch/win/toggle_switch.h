@@ -3,14 +3,14 @@
 
 namespace imeswitch {
 
-// The toggle switch: a "Button" of style BS_AUTOCHECKBOX, subclassed to draw itself as a
-// rounded track with a thumb (right end on, left end off) and the state caption to its
-// right. Its window text is "オン" or "オフ" after its state; BM_GETCHECK reads the state and
-// BM_SETCHECK sets it. A click inside it or the space bar while it has the focus flips the
-// state and then sends WM_COMMAND/BN_CLICKED to the parent; setting the state from code
-// notifies nobody. Disabled (EnableWindow) it takes no input and is drawn in the
-// button-shadow colour with a grey caption. Accessibility tools see a check box named after
-// its caption, checked when on.
+// The toggle switch: a control of its own window class, which owns its state, input, painting
+// and accessibility object. It draws itself as a rounded track with a thumb (right end on,
+// left end off) and the state caption to its right. Its window text is "オン" or "オフ" after
+// its state; it answers a check box's BM_GETCHECK and BM_SETCHECK. A click inside it (where
+// the mouse message says) or the space bar while it has the focus flips the state and then
+// sends WM_COMMAND/BN_CLICKED to the parent; setting the state from code notifies nobody.
+// Disabled (EnableWindow) it takes no input and is drawn in the button-shadow colour with a
+// grey caption. Accessibility tools see a check box named after its caption, checked when on.
 
 inline constexpr wchar_t kToggleOnText[] = L"オン";
 inline constexpr wchar_t kToggleOffText[] = L"オフ";
@@ -20,10 +20,10 @@ inline constexpr wchar_t kToggleOffText[] = L"オフ";
 // trackWidth × trackHeight pixels at the left, centred vertically; the caption uses `font`,
 // which the caller keeps alive. The switch makes itself as wide as its track and wider
 // caption need. Null on failure.
-HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
+[[nodiscard]] HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
                         HFONT font);
 
-bool IsToggleOn(HWND toggle);
+[[nodiscard]] bool IsToggleOn(HWND toggle);
 
 // Sets the state without notifying the parent; the same state again changes nothing.
 void SetToggleOn(HWND toggle, bool on);

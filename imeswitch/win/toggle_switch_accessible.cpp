@@ -22,9 +22,9 @@ VARIANT Int32Variant(LONG value) {
   return result;
 }
 
-// Wraps the standard client object of the switch's window. Windows' own object already calls
-// a BS_AUTOCHECKBOX a check box; Wine's reports a plain client area, so role and state are
-// answered here from the window itself, on every system alike.
+// Wraps the standard client object of the switch's window. The system knows the switch's own
+// window class only as a client area (ROLE_SYSTEM_CLIENT, no check state), so role and state
+// are answered here from the window itself.
 class ToggleSwitchAccessible final : public IAccessible {
  public:
   ToggleSwitchAccessible(HWND toggle, ComPtr<IAccessible> standard)

@@ -53,11 +53,11 @@ bool MemoEndsAtLineStart(HWND memo) {
 TfQuarnet::TfQuarnet() : TfQuarnet(SessionUsersHive(Win32AccountProbe())) {}
 
 TfQuarnet::TfQuarnet(const SettingsHive& hive)
-    : TfQuarnet(Win32RegistryAccessorFactory(hive), hive.accountName) {}
+    : TfQuarnet(Win32RegistryAccessorFactory(hive), hive.logLine) {}
 
-TfQuarnet::TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount)
-    : MainWindow(Design(), WindowScaler()),
-      controller_(*this, ImeSettings(std::move(registry)), std::move(otherAccount)) {
+TfQuarnet::TfQuarnet(RegistryAccessorFactory registry, std::wstring accountLine)
+    : MainWindow(Design(), WindowScaler(), common::CommandTable(controller_, kClickHandlers)),
+      controller_(*this, ImeSettings(std::move(registry)), std::move(accountLine)) {
   fQuarnet = this;
 }
 
@@ -103,10 +103,6 @@ LRESULT TfQuarnet::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return MainWindow::HandleMessage(message, wParam, lParam);
   }
-}
-
-void TfQuarnet::OnCommand(int controlId, int notification) {
-  common::RunCommandHandler<QuarnetController>(controller_, kClickHandlers, controlId, notification);
 }
 
 // Only the memo follows the window's size; the rest keep their places.

@@ -18,9 +18,9 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   // The program's window, over the Windows registry: the hive of the session's user
   // (SessionUsersHive).
   TfQuarnet();
-  // The window over the registry that `registry` gives access to; `otherAccount` as
+  // The window over the registry that `registry` gives access to; `accountLine` as
   // QuarnetController takes it.
-  explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring otherAccount = {});
+  explicit TfQuarnet(RegistryAccessorFactory registry, std::wstring accountLine = {});
   ~TfQuarnet() override;
 
   // MainWindow
@@ -44,7 +44,6 @@ class TfQuarnet final : public common::MainWindow, public QuarnetView {
   void CompleteControls() override;
   // Starts Timer1, which ticks once the message loop runs, and hands over to the controller.
   void FormCreate() override;
-  void OnCommand(int controlId, int notification) override;
   HBRUSH ColourControl(HDC dc, HWND control) override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -632,6 +633,33 @@ bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath) {
   file.append(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
   file.append(static_cast<const char*>(bits), imageSize);
   return WriteFileBytes(bmpPath, file);
+}
+
+std::vector<COLORREF> ScreenPixels(HWND hwnd) {
+  const RECT r = ScreenRect(hwnd);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return {};
+  const common::ScopedWindowDc screen(nullptr);
+  const common::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const common::UniqueBitmap image(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!memory || !image) return {};
+  const common::ScopedSelection selected(memory.get(), image.get());
+  if (!BitBlt(memory.get(), 0, 0, w, h, screen.get(), r.left, r.top, SRCCOPY)) return {};
+  GdiFlush();
+  std::vector<COLORREF> pixels;
+  pixels.reserve(static_cast<std::size_t>(w) * h);
+  for (const DWORD bgra : std::span(static_cast<const DWORD*>(bits), static_cast<std::size_t>(w) * h)) {
+    pixels.push_back(RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF));
+  }
+  return pixels;
 }
 
 // ---- Settings of the prefix -------------------------------------------------------------

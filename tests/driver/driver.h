@@ -245,6 +245,9 @@ std::future<std::optional<SeenBox>> ReadAndDismissTheNextBox(DWORD timeoutMs = k
 
 // Saves what the screen shows of the window (caption and frame included) as a 24-bit .bmp.
 bool SaveWindowImage(HWND hwnd, const std::wstring& bmpPath);
+// The colours of the window's pixels as the screen shows them, row by row from the top; none
+// when they cannot be read.
+std::vector<COLORREF> ScreenPixels(HWND hwnd);
 
 // ---- Settings of the prefix -------------------------------------------------------------
 

@@ -23,9 +23,9 @@ using Lines = std::vector<std::wstring>;
 // The controller over the in-memory registry, its switch's click event bound to
 // tgsQuarnetClick as the window binds it.
 struct QuarnetRig {
-  // `otherAccount`: the account whose settings the registry holds, when not the program's own.
-  explicit QuarnetRig(std::wstring otherAccount = {})
-      : controller(view, ImeSettings(registry.Factory()), std::move(otherAccount)) {
+  // `accountLine`: the line that says whose settings the registry holds.
+  explicit QuarnetRig(std::wstring accountLine = {})
+      : controller(view, ImeSettings(registry.Factory()), std::move(accountLine)) {
     view.onSwitchClick = [this] { controller.tgsQuarnetClick(); };
   }
   QuarnetRig(const QuarnetRig&) = delete;
@@ -136,16 +136,16 @@ TEST(QuarnetControllerStartTest, FormCreateShowsBothSettingsAndWritesNothing) {
   }
 }
 
-// Another account's settings: the log names that account once, right after the introduction.
-TEST(QuarnetControllerStartTest, AnotherAccountsSettingsAreNamedOnceAfterTheIntroduction) {
-  const std::wstring account = L"PC\\taro";
-  QuarnetRig rig(account);  // its switch not configured: each refresh adds a line
+// Whose settings these are: the log says it once, right after the introduction.
+TEST(QuarnetControllerStartTest, WhoseSettingsTheyAreIsSaidOnceAfterTheIntroduction) {
+  const std::wstring accountLine = OtherAccountLine(L"PC\\taro");
+  QuarnetRig rig(accountLine);  // its switch not configured: each refresh adds a line
 
   rig.controller.FormCreate();
   rig.controller.Timer1Timer();
   rig.controller.btSetClick();
 
-  std::wstring memo = AppendMemoLine(kIntroduction, OtherAccountLine(account));
+  std::wstring memo = AppendMemoLine(kIntroduction, accountLine);
   memo = AppendMemoLine(memo, kNotConfiguredLine);
   EXPECT_EQ(rig.view.memo, AppendMemoLine(memo, kNotConfiguredLine));
 }
@@ -215,7 +215,7 @@ TEST(QuarnetControllerToggleTest, AToggleStoresAndLogsOnlyAfterTheStartupPhase) 
 // After the start-up phase a refresh that finds the switch out of step flips it, and the
 // flip acts as the user's toggle: it stores and logs once, inside the refresh, whose own
 // work then goes on.
-TEST_F(QuarnetControllerTest, RefreshFlipsTheSwitchAndTheFlipStoresItOnce) {
+TEST(QuarnetControllerRefreshTest, RefreshFlipsTheSwitchAndTheFlipStoresItOnce) {
   struct Case {
     const char* name;
     std::function<void(QuarnetRig&)> outOfStep;

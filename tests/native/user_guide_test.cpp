@@ -32,6 +32,7 @@ const std::wstring kActiveFile = kFolder + L"user\\setting.ini";
 const std::wstring kRemapper = kFolder + L"Nimbra.exe";
 const std::wstring kHelpAddress = L"〈説明ページのアドレス〉";
 const std::wstring kAccount = L"〈コンピューター名〉\\〈ユーザー名〉";
+const std::wstring kRunAsAccount = L"〈コンピューター名〉\\〈管理者のユーザー名〉";
 
 struct ShownText {
   const char* what;
@@ -53,6 +54,7 @@ std::vector<ShownText> ShownTexts() {
       {"chooser: start failed", kLaunchFailureText},
       {"quarnet: introduction", kIntroduction},
       {"quarnet: another account's settings", OtherAccountLine(kAccount)},
+      {"quarnet: the own account's settings instead", RunAsAccountLine(kAccount, kRunAsAccount)},
       {"quarnet: switch not configured, caption", kNotConfiguredCaption},
       {"quarnet: switch on, caption", kOnCaption},
       {"quarnet: switch off, caption", kOffCaption},

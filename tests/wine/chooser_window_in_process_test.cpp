@@ -33,12 +33,16 @@ class InProcessChooser {
  public:
   ~InProcessChooser() { Destroy(); }
 
+  // The program's own ports, but for the saved choices file and the shell.
   ChooserPorts Ports() {
-    return ChooserPorts{fakes::FactoryFor(ini), [this](HWND) {
-                          auto shell = std::make_unique<fakes::FakeShell>(log);
-                          shell->fail = shellFails;
-                          return shell;
-                        }};
+    ChooserPorts ports = Win32Ports();
+    ports.savedChoices = fakes::FactoryFor(ini);
+    ports.shell = [this](HWND) -> std::unique_ptr<Shell> {
+      auto shell = std::make_unique<fakes::FakeShell>(log);
+      shell->fail = shellFails;
+      return shell;
+    };
+    return ports;
   }
 
   // Creates the window and runs FormCreate, as the program does, and shows it.

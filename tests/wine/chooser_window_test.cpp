@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
@@ -243,6 +244,54 @@ TEST_F(ChooserWindowTest, TabStopsFollowEachRadioButtonsOwnChanges) {
   }
   ASSERT_TRUE(WaitForFocus(Radio(2, 2)));
   ASSERT_NO_FATAL_FAILURE(Walk({{L"Shift+Tab", kBtEnd}, {L"Tab", RadioId(2, 2)}, {L"Tab", RadioId(3, 1)}}));
+}
+
+// ---- The look with and without visual styles --------------------------------------------
+
+// The share of the control's pixels on the screen that have the colour.
+double ShareOf(COLORREF colour, HWND control) {
+  const std::vector<COLORREF> pixels = ScreenPixels(control);
+  if (pixels.empty()) return 0;
+  const auto matching = std::count(pixels.begin(), pixels.end(), colour);
+  return static_cast<double>(matching) / static_cast<double>(pixels.size());
+}
+double BlueShare(HWND control) { return ShareOf(RGB(0, 0, 255), control); }
+
+struct LookCase {
+  const char* name;
+  const wchar_t* themeActive;  // the prefix's ThemeActive while the chooser starts
+  bool label8Filled;
+};
+
+// Label8 ("または富士通Ｆ型キーボード", black) fills its rectangle with blue only where the chooser
+// draws without visual styles; Label5, whose text is blue, never does, so the text stays readable.
+TEST_F(ChooserWindowTest, Label8IsFilledWithBlueOnlyWithoutVisualStylesAndLabel5NeverIs) {
+  const LookCase looks[] = {
+      {.name = "visual styles on", .themeActive = L"1", .label8Filled = false},
+      {.name = "visual styles off for the program", .themeActive = L"0", .label8Filled = true},
+  };
+  for (const LookCase& look : looks) {
+    SCOPED_TRACE(look.name);
+    const std::wstring value = look.themeActive;
+    const auto* bytes = reinterpret_cast<const BYTE*>(value.c_str());
+    const ScopedRegistryValue theme(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager",
+                                    L"ThemeActive", REG_SZ,
+                                    std::vector<BYTE>(bytes, bytes + (value.size() + 1) * sizeof(wchar_t)));
+    Start();
+    const HWND label8 = Control(chooser::kLabel8);
+    const HWND label5 = Control(chooser::kLabel5);
+    // The labels' texts show once they are drawn.
+    ASSERT_TRUE(WaitUntil([&] { return BlueShare(label5) > 0 && ShareOf(RGB(0, 0, 0), label8) > 0; }))
+        << "the labels are not drawn";
+    if (look.label8Filled) {
+      EXPECT_TRUE(WaitUntil([&] { return BlueShare(label8) > 0.5; })) << "Label8 is not filled: " << BlueShare(label8);
+    } else {
+      EXPECT_EQ(BlueShare(label8), 0);
+    }
+    EXPECT_LT(BlueShare(label5), 0.5) << "Label5's blue text stands on a blue fill";
+    Close(window_);
+    ExpectEndsNormally();
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "chooser/win/chooser_layout.h"
+#include "common/logic/failure.h"
+#include "common/win/handles.h"
 #include "imeswitch/win/quarnet_layout.h"
 #include "tests/driver/driver.h"
 
@@ -236,6 +238,46 @@ TEST(ChooserLayout, ControlsStayWhereTheyAreWhenTheWindowGrows) {
     const RECT now = RectInParent(control);
     EXPECT_TRUE(EqualRect(&now, &before[i]));
     EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible);
+  }
+}
+
+// ---- Tables that cannot be built ------------------------------------------------------
+
+constexpr ControlRow Row(int id, ControlKind kind, int parentId = 0) {
+  return {.id = id, .kind = kind, .parentId = parentId, .left = 4, .top = 4, .width = 40, .height = 20};
+}
+
+struct TableCase {
+  const char* name;
+  std::vector<ControlRow> rows;
+  bool buildable;
+};
+
+const TableCase kTables[] = {
+    {"nested group boxes", {Row(2, ControlKind::Label, 1), Row(1, ControlKind::GroupBox, 3), Row(3, ControlKind::GroupBox)}, true},
+    {"a parent that is no row", {Row(1, ControlKind::Label, 9)}, false},
+    {"a parent that is no group box", {Row(1, ControlKind::PushButton), Row(2, ControlKind::Label, 1)}, false},
+    {"two boxes each in the other", {Row(1, ControlKind::GroupBox, 2), Row(2, ControlKind::GroupBox, 1)}, false},
+    {"a box in itself", {Row(1, ControlKind::GroupBox, 1)}, false},
+    {"an id twice", {Row(1, ControlKind::Label), Row(1, ControlKind::PushButton)}, false},
+    {"the id 0, which stands for the window", {Row(0, ControlKind::Label)}, false},
+};
+
+// A table that cannot be built is refused before any control is made, never walked forever.
+TEST(ControlTable, OnlyABuildableTableBecomesControls) {
+  const common::UniqueWindow window(CreateWindowExW(0, L"Static", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                                    GetModuleHandleW(nullptr), nullptr));
+  ASSERT_TRUE(window);
+  common::FontSet fonts(L"Tahoma", common::Scaler(96, 96));
+  for (const TableCase& table : kTables) {
+    SCOPED_TRACE(table.name);
+    EXPECT_EQ(common::IsBuildableTable(table.rows), table.buildable);
+    const auto build = [&] { common::ControlLayout(window.get(), table.rows, common::Scaler(96, 96), fonts, 12); };
+    if (table.buildable) {
+      EXPECT_NO_THROW(build());
+    } else {
+      EXPECT_THROW(build(), common::Failure);
+    }
   }
 }
 

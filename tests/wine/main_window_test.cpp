@@ -35,7 +35,7 @@ constexpr UINT kFailingMessage = WM_APP + 7;
 template <UINT FailingMessage>
 class FailingWindow : public MainWindow {
  public:
-  FailingWindow() : MainWindow(WindowDesign{kClassName, L"failing", SIZE{120, 80}, 12, {}}, Scaler(96, 96)) {}
+  FailingWindow() : MainWindow(WindowDesign{kClassName, L"failing", SIZE{120, 80}, 12, {}}, Scaler(96, 96), CommandTable{}) {}
 
  protected:
   void FormCreate() override { PostMessageW(Handle(), kFailingMessage, 0, 0); }

@@ -53,6 +53,10 @@ TEST(QuarnetTexts, EveryTextIsTheDesignsCharacterForCharacter) {
        L"右側の「強制」設定はWindows 10 Homeでは有効ではないと思います。"},
       {"another account's settings", OtherAccountLine(L"PC\\taro"),
        L"サインインしているユーザー「PC\\taro」の設定を表示・変更します"},
+      {"the account Quarnet runs as, in place of the signed-in user",
+       RunAsAccountLine(L"PC\\taro", L"PC\\admin"),
+       L"サインインしているユーザー「PC\\taro」の設定ではなく、"
+       L"Quarnetを実行しているアカウント「PC\\admin」の設定を表示・変更します"},
       {"lbOsusume, not configured", kNotConfiguredCaption, L"未構成です。設定できません。"},
       // One ideographic space (U+3000) after "適切です" and after "不適切です".
       {"lbOsusume, on", kOnCaption, L"適切です\u3000オン（右側）のままにすることをおすすめします"},

@@ -1,0 +1,37 @@
+# How ctest runs the GoogleTest programs. Every run writes GoogleTest's XML report of its cases
+# to test-results/<test name>.xml in the build folder; scripts/test.sh counts the cases from
+# those reports and the tests from ctest's JUnit report.
+
+set(NIMBRA_TEST_RESULTS ${CMAKE_BINARY_DIR}/test-results)
+# The same folder as the test programs see it: under Wine, this machine's files are on drive Z:.
+set(results_for_programs ${NIMBRA_TEST_RESULTS})
+if(WIN32 AND CMAKE_HOST_UNIX)
+  set(results_for_programs Z:${NIMBRA_TEST_RESULTS})
+endif()
+
+# One ctest test `name` that runs every case of the GoogleTest program `target` in one process.
+#   nimbra_test_program(target name [PROPERTIES prop value ...])
+function(nimbra_test_program target name)
+  cmake_parse_arguments(T "" "" "PROPERTIES" ${ARGN})
+  add_test(NAME ${name} COMMAND ${target} --gtest_output=xml:${results_for_programs}/${name}.xml)
+  if(T_PROPERTIES)
+    set_tests_properties(${name} PROPERTIES ${T_PROPERTIES})
+  endif()
+endfunction()
+
+# One ctest test per test suite of the GoogleTest program `target`, named `prefix` + the suite's
+# name, each in a process of its own. The suites are listed when ctest runs, by the program
+# itself (cmake/add-test-suites.cmake).
+#   nimbra_test_suites(target prefix [PROPERTIES prop value ...])
+function(nimbra_test_suites target prefix)
+  cmake_parse_arguments(T "" "" "PROPERTIES" ${ARGN})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}-suites.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT "\
+set(command [==[${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${target}>]==])
+set(prefix [==[${prefix}]==])
+set(results [==[${results_for_programs}]==])
+set(properties [==[${T_PROPERTIES}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/add-test-suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
