@@ -6,6 +6,9 @@ if(WIN32)
   enable_language(RC)
   add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
   add_link_options(-static)
+  # The same sources give the same programs, byte for byte: the linker writes no build time into
+  # the PE header (its time stamp is 0), the one thing that made two builds differ.
+  add_link_options(-Wl,--no-insert-timestamp)
   # Small release programs: drop unused sections and symbols.
   add_compile_options($<$<CONFIG:Release,MinSizeRel>:-ffunction-sections> $<$<CONFIG:Release,MinSizeRel>:-fdata-sections>)
   add_link_options($<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections> $<$<CONFIG:Release,MinSizeRel>:-s>)

@@ -1,7 +1,7 @@
-# Writes SHA256SUMS for the given files in the format that `sha256sum -c` reads ("<sum>  <name>",
+# Writes SHA256SUMS.txt for the given files in the format that `sha256sum -c` reads ("<sum>  <name>",
 # names without folders), with CRLF line ends so that Notepad shows one file per line.
 #
-#   cmake -DTARGET=<SHA256SUMS> -DFILES=<file;file...> -P sha256sums.cmake
+#   cmake -DTARGET=<SHA256SUMS.txt> -DFILES=<file;file...> -P sha256sums.cmake
 
 set(sums "")
 foreach(file IN LISTS FILES)

@@ -1,8 +1,8 @@
 // Nimbra.exe of the demo folder and of the tests: a stand-in for the key remapper.
 //
 // It shows in a small window what it was started with (its full path, the command line and
-// the number of arguments, the current folder, the screen density) and the first lines of
-// user\setting.ini beside it, and writes the same facts as UTF-8 "key=value" lines to
+// the number of arguments, the current folder, the screen density) and the header of
+// user\setting.ini beside it (the comment lines it begins with, which name the setting), and writes the same facts as UTF-8 "key=value" lines to
 // standin-started.txt beside itself, so a test can tell how, from where and when it was started.
 #include <windows.h>
 #include <shellapi.h>
@@ -22,7 +22,6 @@ using common::ToUtf8;
 constexpr wchar_t kClassName[] = L"NimbraStandIn";
 constexpr wchar_t kTitle[] = L"Nimbra (stand-in)";
 constexpr wchar_t kReportName[] = L"standin-started.txt";
-constexpr int kShownLines = 8;
 constexpr size_t kLineLimit = 200;
 
 enum ControlId { kIdText = 100, kIdInfo = 101, kIdClose = IDCANCEL };
@@ -70,7 +69,7 @@ struct SettingFile {
   bool found = false;
   unsigned long long size = 0;
   std::wstring encoding;
-  std::vector<std::wstring> lines;  // the first kShownLines lines
+  std::vector<std::wstring> lines;  // the header: the comment lines (";") the file begins with
 };
 
 // Reads the file as bytes and shows it as UTF-16 (with its mark), UTF-8 when it is valid
@@ -106,10 +105,11 @@ SettingFile ReadSettingFile(const std::wstring& path) {
     text = FromCodePage(bytes, CP_ACP);
   }
   size_t start = 0;
-  while (start < text.size() && static_cast<int>(file.lines.size()) < kShownLines) {
+  while (start < text.size()) {
     size_t end = text.find(L'\n', start);
     std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
     if (!line.empty() && line.back() == L'\r') line.pop_back();
+    if (!line.starts_with(L';')) break;
     if (line.size() > kLineLimit) line.resize(kLineLimit);
     file.lines.push_back(line);
     if (end == std::wstring::npos) break;
@@ -174,7 +174,8 @@ std::wstring WindowText(const StartFacts& f) {
     t += f.setting.path + L":  見つかりません\r\n";
   } else {
     t += f.setting.path + L"  (" + std::to_wstring(f.setting.size) + L" バイト, " + f.setting.encoding +
-         L") の先頭:\r\n";
+         L") のヘッダー:\r\n";
+    if (f.setting.lines.empty()) t += L"  (コメント行で始まっていません)\r\n";
     for (const auto& l : f.setting.lines) t += L"  " + l + L"\r\n";
   }
   return t;

@@ -22,6 +22,7 @@ packages=(
   xvfb fonts-ipafont-gothic           # a virtual display; the Japanese Gothic linked to Tahoma
   imagemagick xdotool                 # screenshots; display checks
   file                                # the release check reads the exe types
+  zip                                 # packs the release archive
   python3                             # test.sh counts the results from the runners' reports
   bash-builtins                       # fdflags: the Wine prefix's lock is kept from Wine (wine-env.sh)
 )

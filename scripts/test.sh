@@ -130,10 +130,11 @@ fi
 # Each check script writes its report (scripts/checks.sh) and its output goes to its log.
 # shellcheck source=scripts/checks.sh
 source scripts/checks.sh
-for check in release archive scripts; do
+for check in release archive reproducible scripts; do
   log=$logs/check-$check.log
   name="$check checks"
   [ "$check" = scripts ] && name="script checks"
+  [ "$check" = reproducible ] && name="reproducibility checks"
   started=$SECONDS
   bash "scripts/check-$check.sh" >"$log" 2>&1 </dev/null
   echo "== $name ($((SECONDS - started)) s)"
