@@ -1,8 +1,9 @@
 #!/bin/bash
-# Makes the release archive with the documented command (cmake --workflow --preset release)
-# and checks what a user unpacks from dist/NimbraChooser-<version>-win32.zip:
-#   - the release stops while the help host is the placeholder; this check sets a test host
-#     (help.nimbra.test, under the top-level domain reserved for tests) and says so;
+# Packs the release archive of the i686 programs that the tests ran (build/win32, target
+# release_archive) and checks what a user unpacks from dist/NimbraChooser-<version>-win32.zip:
+#   - the release (cmake --preset release) stops while the help host is the placeholder; the
+#     test builds have a test host (help.nimbra.test, under the top-level domain reserved for
+#     tests), which this check says;
 #   - one top folder, named as the archive, holding exactly NimbraChooser.exe, Quarnet.exe,
 #     readme.txt and SHA256SUMS.txt, every entry with the last commit's time;
 #   - the version in the name is the file version in the chooser's version block;
@@ -14,8 +15,8 @@
 #   - the help page that the release's chooser opens is the one of the configured host; its
 #     address is printed.
 # Prints "PASS ..." or "FAIL ..." per check and ends with "archive checks: N passed, M failed"
-# (scripts/checks.sh). Exit code 0 only when every check passed. The workflow's output:
-# build/test-logs/release.log. It leaves build/win32 configured with the test host.
+# (scripts/checks.sh). Exit code 0 only when every check passed. The build's output:
+# build/test-logs/release.log.
 set -uo pipefail
 
 # shellcheck source=scripts/common.sh
@@ -53,19 +54,20 @@ else
   fail "the release does not stop with the placeholder help host $placeholder"
 fi
 
-if cmake --preset win32 -DNIMBRA_WINE_LOADER="$NIMBRA_WINE_LOADER" -DNIMBRA_HELP_HOST="$test_host" >>"$log" 2>&1; then
-  pass "help host set to $test_host, a TEST host for this check, not for a published release"
+# The archive of the programs that the tests ran, packed as the release packs its own; the
+# release workflow itself runs in scripts/check-reproducible.sh, which compares the two.
+host=$(sed -n 's/^NIMBRA_HELP_HOST:STRING=//p' build/win32/CMakeCache.txt)
+if [ "$host" = "$test_host" ]; then
+  pass "help host $test_host, the TEST host of the test builds (CMakePresets.json), not for a published release"
 else
-  tail -n 30 "$log"
-  fail "cmake --preset win32 -DNIMBRA_HELP_HOST=$test_host (log: $log)"
-  finish
+  fail "build/win32 has the help host '$host', not the test builds' $test_host"
 fi
 started=$(date +%s)
-if cmake --workflow --preset release >>"$log" 2>&1; then
-  pass "cmake --workflow --preset release"
+if cmake --build --preset win32 --target release_archive >>"$log" 2>&1; then
+  pass "cmake --build --preset win32 --target release_archive"
 else
   tail -n 30 "$log"
-  fail "cmake --workflow --preset release (log: $log)"
+  fail "cmake --build --preset win32 --target release_archive (log: $log)"
   finish
 fi
 
@@ -126,7 +128,6 @@ done
 
 # The help page: https://HOST/kb/setting/orz, HOST the configured NIMBRA_HELP_HOST, which the
 # chooser holds as a UTF-16 string (alone or within the address).
-host=$(sed -n 's/^NIMBRA_HELP_HOST:STRING=//p' build/win32/CMakeCache.txt)
 help_page=https://$host/kb/setting/orz
 if [ "$host" = "$test_host" ] &&
    i686-w64-mingw32-strings -el "$folder/NimbraChooser.exe" | grep -qxF -e "$host" -e "$help_page"; then

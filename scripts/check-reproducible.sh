@@ -4,11 +4,12 @@
 #   - the sources: every file of the work tree that git tracks or would track, uncommitted
 #     changes included (as this tree's build saw them), copied to a new temporary folder;
 #     nothing of build/ or dist/ goes along;
-#   - the build: the preset release with this tree's help host, and only the archive's target
-#     (the two programs, the guide and the sums), its time the last commit's as here
+#   - the build: the release's own commands, cmake --preset release with this tree's help host
+#     and cmake --workflow --preset release, its time the last commit's as here
 #     (SOURCE_DATE_EPOCH when it is set);
-#   - compared: dist/win32/NimbraChooser.exe, dist/win32/Quarnet.exe and
-#     dist/NimbraChooser-<version>-win32.zip, which scripts/check-archive.sh has just made.
+#   - compared: the programs that the tests ran, dist/win32/NimbraChooser.exe and Quarnet.exe,
+#     with the release's, and dist/NimbraChooser-<version>-win32.zip, which
+#     scripts/check-archive.sh has just packed of them, with the release's archive.
 # Prints "PASS ..." or "FAIL ..." per check and ends with "reproducibility checks: N passed,
 # M failed" (scripts/checks.sh). Exit code 0 only when every check passed. The rebuild's
 # output: build/test-logs/rebuild.log.
@@ -53,8 +54,8 @@ fi
 
 started=$(date +%s)
 if (cd "$copy" &&
-    cmake --preset release -DNIMBRA_HELP_HOST="$host" -DNIMBRA_WINE_LOADER="$NIMBRA_WINE_LOADER" &&
-    cmake --build --preset release -j "$jobs") >"$log" 2>&1; then
+    cmake --preset release -DNIMBRA_HELP_HOST="$host" &&
+    cmake --workflow --preset release) >"$log" 2>&1; then
   pass "rebuilt in $(($(date +%s) - started)) s: the programs and the archive, help host $host"
 else
   tail -n 30 "$log"
@@ -63,13 +64,17 @@ else
 fi
 
 sha256() { sha256sum <"$1" 2>/dev/null | cut -c1-64; }
-archive=$(cd "$copy" && find dist -maxdepth 1 -name 'NimbraChooser-*-win32.zip' | head -n 1)
-for file in dist/win32/NimbraChooser.exe dist/win32/Quarnet.exe "${archive:-dist/(no archive rebuilt)}"; do
-  if cmp -s "$file" "$copy/$file"; then
-    pass "$file is the same, byte for byte (sha256 $(sha256 "$file"))"
+same() {  # same FILE REBUILT
+  if cmp -s "$1" "$2"; then
+    pass "$1 is the same, byte for byte (sha256 $(sha256 "$1"))"
   else
-    fail "$file differs: sha256 $(sha256 "$file") here, $(sha256 "$copy/$file") rebuilt"
+    fail "$1 differs: sha256 $(sha256 "$1") here, $(sha256 "$2") rebuilt"
   fi
+}
+for exe in NimbraChooser.exe Quarnet.exe; do
+  same "dist/win32/$exe" "$copy/build/release/programs/$exe"
 done
+archive=$(find dist -maxdepth 1 -name 'NimbraChooser-*-win32.zip' | head -n 1)
+same "$archive" "$copy/$archive"
 
 finish

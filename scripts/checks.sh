@@ -1,16 +1,17 @@
 # shellcheck shell=bash
 # The report of a check script, sourced after common.sh:
 #
-#   checks_begin NAME       begins the checks; their report is build/test-results/checks/NAME.xml
+#   checks_begin NAME       begins the checks of the script scripts/SCRIPT.sh; their report is
+#                           build/test-results/SCRIPT.xml
 #   pass TEXT | fail TEXT | skip TEXT
 #                           one check's outcome: prints "PASS TEXT" (FAIL, SKIP)
 #   checks_end              writes the report (JUnit, as ctest writes its own, for
 #                           scripts/count-results.py), prints "NAME: N passed, M failed" and
 #                           returns 0 only when no check failed
 #
-# checks_report NAME prints the report's path.
+# checks_report SCRIPT prints the report's path.
 
-checks_report() { echo "$root/build/test-results/checks/$1.xml"; }
+checks_report() { echo "$root/build/test-results/$1.xml"; }
 
 checks_begin() {
   _checks_name=$1
@@ -18,7 +19,7 @@ checks_begin() {
   _checks_passed=0
   _checks_failed=0
   _checks_skipped=0
-  _checks_file=$(checks_report "$1")
+  _checks_file=$(checks_report "$(basename "$0" .sh)")
   mkdir -p "$(dirname "$_checks_file")"
   rm -f "$_checks_file"
 }

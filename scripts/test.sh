@@ -6,12 +6,15 @@
 #
 # In this order, so that both of two cores stay busy while the Wine tests wait on windows:
 #   1. native: the build, then its ctest (the logic's unit tests, the layers' check);
-#   2. win32, the release: the build, then its ctest under Wine (scripts/wine-env.sh: the unit
-#      tests as a Windows program, the adapters against the real platform, the real programs of
-#      dist/win32 driven through their windows), while win64 builds;
-#   3. win64: its ctest under Wine in the same prefix (the adapters and the programs of
+#   2. win32, the release's programs: the build, then its ctest under Wine (scripts/wine-env.sh:
+#      the unit tests as a Windows program, the adapters against the real platform, the real
+#      programs of dist/win32 driven through their windows), while win64 builds;
+#   3. the release checks and the archive (scripts/check-release.sh, check-archive.sh), then
+#      the release rebuilt under another path and compared (check-reproducible.sh), which goes
+#      on while the Wine tests do;
+#   4. win64: its ctest under Wine in the same prefix (the adapters and the programs of
 #      dist/win64);
-#   4. the release checks, the release archive and the scripts' own checks.
+#   5. the scripts' own checks (scripts/check-scripts.sh).
 # The Wine prefix is made, when it is missing, while native and win32 build.
 # Interrupted (Ctrl+C, kill), it ends the builds and test runs under way with all their programs.
 set -uo pipefail
@@ -116,30 +119,43 @@ if [ $win32_built = 1 ] && [ $wine_up = 1 ]; then
 fi
 win64_built=0
 build win64 && win64_built=1
+
+# ---- 3. the release checks, while win32's Wine tests go on -------------------------------
+# Each check script writes its report (scripts/checks.sh), its output to its log.
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
+start_check() {  # start_check NAME: scripts/check-NAME.sh in the background; $! its PID
+  runs+=(--run "check-$1" "$(checks_report "check-$1")" "build/test-logs/check-$1.log")
+  in_background "$logs/check-$1.log" bash "scripts/check-$1.sh"
+}
+finish_check() {  # finish_check NAME PID STARTED
+  wait "$2"
+  echo "== check-$1 ($((SECONDS - $3)) s)"
+  grep -E '^(FAIL|SKIP) ' "$logs/check-$1.log"
+}
+run_check() {  # run_check NAME
+  local started=$SECONDS
+  start_check "$1"
+  finish_check "$1" $! "$started"
+}
+run_check release
+run_check archive
+# The release rebuilt under another path: it builds while the Wine tests mostly wait.
+reproducible_started=$SECONDS
+start_check reproducible
+reproducible_pid=$!
 [ -n "$win32_pid" ] && finish_ctest win32 "$win32_pid" "$win32_started"
 
-# ---- 3. win64 under Wine ------------------------------------------------------------------
+# ---- 4. win64 under Wine ------------------------------------------------------------------
 if [ $win64_built = 1 ] && [ $wine_up = 1 ]; then
   started=$SECONDS
   start_ctest win64
   finish_ctest win64 $! "$started"
 fi
 [ $wine_up = 1 ] && wine_env_end
+finish_check reproducible "$reproducible_pid" "$reproducible_started"
 
-# ---- 4. Release and script checks ---------------------------------------------------------
-# Each check script writes its report (scripts/checks.sh) and its output goes to its log.
-# shellcheck source=scripts/checks.sh
-source scripts/checks.sh
-for check in release archive reproducible scripts; do
-  log=$logs/check-$check.log
-  name="$check checks"
-  [ "$check" = scripts ] && name="script checks"
-  [ "$check" = reproducible ] && name="reproducibility checks"
-  started=$SECONDS
-  bash "scripts/check-$check.sh" >"$log" 2>&1 </dev/null
-  echo "== $name ($((SECONDS - started)) s)"
-  grep -E '^(FAIL|SKIP) ' "$log"
-  runs+=(--run "$name" "$(checks_report "$name")" "build/test-logs/check-$check.log")
-done
+# ---- 5. the scripts' own checks, on a copy of the prefix -----------------------------------
+run_check scripts
 
 python3 scripts/count-results.py "${runs[@]}"
