@@ -28,7 +28,7 @@ runs=${1:-10}
 bench=$root/build/bench
 
 for preset in win64 win32; do
-  configure_preset "$preset" >/dev/null || exit 1
+  cmake --preset "$preset" >/dev/null || exit 1
 done
 echo "== build"
 mkdir -p "$bench"

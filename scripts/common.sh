@@ -5,7 +5,7 @@
 #
 # which makes the repository's root the current folder and installs the Debian packages that
 # are missing. Afterwards: `root`, `jobs` (the processors to build with), NIMBRA_WINE_LOADER
-# (Wine's 64-bit loader) and `configure_preset PRESET`.
+# (Wine's 64-bit loader).
 
 if [ -z "${_nimbra_common_loaded:-}" ]; then
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,9 +21,5 @@ if [ -z "${_nimbra_common_loaded:-}" ]; then
   script_start() {
     cd "$root" && bash scripts/install-deps.sh
   }
-
-  # Configures a build preset. Always run: it is quick when nothing changed, and it mends a
-  # build folder whose first configure failed half-way.
-  configure_preset() { cmake --preset "$1"; }
   _nimbra_common_loaded=1
 fi

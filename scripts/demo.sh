@@ -23,7 +23,7 @@ shot=$root/build/demo-screenshot.png
 echo "== build (preset win64)"
 mkdir -p build
 build_log=$root/build/demo-build.log
-if ! { configure_preset win64 &&
+if ! { cmake --preset win64 &&
        cmake --build --preset win64 -j "$jobs" \
          --target NimbraChooser Quarnet NimbraStandIn MakeSamples BenchStart; } >"$build_log" 2>&1; then
   tail -n 40 "$build_log"

@@ -8,7 +8,7 @@ set -uo pipefail
 
 # shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh" && script_start || exit 1
-configure_preset win64 >/dev/null || exit 1
+cmake --preset win64 >/dev/null || exit 1
 cmake --build --preset win64 -j "$jobs" --target NimbraChooser Quarnet Snap >/dev/null || exit 1
 
 export WINEPREFIX=$root/build/wineprefix-shots WINE_ENV_DISPLAY=own WINE_ENV_PERSISTENT=1
