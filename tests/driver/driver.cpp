@@ -507,12 +507,21 @@ class SharedInput {
   bool attached_;
 };
 
+// Reading the last release is not yet handling it (a button clicks as Space comes up). A message
+// sent to `top` is handled once its thread asks for its next message, so the answer comes when
+// the thread has handled the release, or from the loop of a box the key opened. A window the key
+// closed answers at once with a failure, and nothing is left to wait for then.
+void WaitUntilHandled(HWND top) {
+  SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeout, nullptr);
+}
+
 }  // namespace
 
 // Each stroke goes in as its presses, then its releases. Once the thread has read the last
 // release, it has handled the key down (its key messages come in order, and the characters that
-// TranslateMessage posts are read before the next key message), so the next key finds the focus
-// and the boxes as the last one left them.
+// TranslateMessage posts are read before the next key message); once it answers a message sent
+// after that, it has handled the release too. So the next key finds the focus and the boxes as the
+// last one left them.
 bool PressKeys(HWND top, std::initializer_list<Key> keys) {
   if (!MakeForeground(top)) return false;
   const SharedInput input(GetWindowThreadProcessId(top, nullptr));
@@ -524,6 +533,7 @@ bool PressKeys(HWND top, std::initializer_list<Key> keys) {
     // Released whatever happened, so that no key stays down; waited for after a press that went in.
     const std::vector<WORD> releases(stroke.rbegin(), stroke.rend());
     if (!SendKeys(releases, true) || !pressed || !input.WaitUntilRead(releases.back(), false)) return false;
+    WaitUntilHandled(top);
   }
   return true;
 }
