@@ -449,6 +449,23 @@ INPUT KeyInput(WORD vk, bool up) {
   return in;
 }
 
+// The keys of a stroke in the order they go down: the modifiers, then the key itself. They come
+// up the other way round.
+std::vector<WORD> StrokeKeys(const Key& key) {
+  std::vector<WORD> keys;
+  if (key.ctrl) keys.push_back(VK_CONTROL);
+  if (key.alt) keys.push_back(VK_MENU);
+  if (key.shift) keys.push_back(VK_SHIFT);
+  keys.push_back(key.vk);
+  return keys;
+}
+
+bool SendKeys(const std::vector<WORD>& keys, bool up) {
+  std::vector<INPUT> inputs;
+  for (const WORD vk : keys) inputs.push_back(KeyInput(vk, up));
+  return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
 bool MakeForeground(HWND top) {
   if (GetForegroundWindow() == top) return true;
   // Under Wine any process may take the foreground; on Windows a synthetic Alt press first
@@ -457,24 +474,66 @@ bool MakeForeground(HWND top) {
   return WaitUntil([top] { return GetForegroundWindow() == top; }, 2000, 10);
 }
 
+// While it lives, this thread shares the input state of another thread (AttachThreadInput), its
+// key state included: GetKeyState then tells how far that thread has read its key messages.
+// Attaching resets the shared key state, which changes nothing while no key is down, as between
+// two calls of PressKeys.
+class SharedInput {
+ public:
+  explicit SharedInput(DWORD thread)
+      : thread_(thread), attached_(AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) {}
+  ~SharedInput() {
+    if (attached_) AttachThreadInput(GetCurrentThreadId(), thread_, FALSE);
+  }
+  SharedInput(const SharedInput&) = delete;
+  SharedInput& operator=(const SharedInput&) = delete;
+
+  bool Attached() const { return attached_; }
+
+  // Waits until the thread has read the message that puts `vk` down (or up): the key state
+  // changes as it reads them, not as they are queued. Keyboard input goes to the thread of the
+  // foreground window, so the wait ends too when that is no longer this thread (the key closed
+  // its window); a message box that the key opens in the thread reads the rest. Polled often, since
+  // a key takes a program a few milliseconds.
+  bool WaitUntilRead(WORD vk, bool down) const {
+    return WaitUntil([this, vk, down] { return (GetKeyState(vk) < 0) == down || !HasTheForeground(); },
+                     kDefaultTimeout, 2);
+  }
+
+ private:
+  bool HasTheForeground() const { return GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == thread_; }
+
+  DWORD thread_;
+  bool attached_;
+};
+
+// Reading the last release is not yet handling it (a button clicks as Space comes up). A message
+// sent to `top` is handled once its thread asks for its next message, so the answer comes when
+// the thread has handled the release, or from the loop of a box the key opened. A window the key
+// closed answers at once with a failure, and nothing is left to wait for then.
+void WaitUntilHandled(HWND top) {
+  SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeout, nullptr);
+}
+
 }  // namespace
 
+// Each stroke goes in as its presses, then its releases. Once the thread has read the last
+// release, it has handled the key down (its key messages come in order, and the characters that
+// TranslateMessage posts are read before the next key message); once it answers a message sent
+// after that, it has handled the release too. So the next key finds the focus and the boxes as the
+// last one left them.
 bool PressKeys(HWND top, std::initializer_list<Key> keys) {
   if (!MakeForeground(top)) return false;
+  const SharedInput input(GetWindowThreadProcessId(top, nullptr));
+  if (!input.Attached()) return false;
   for (const Key& key : keys) {
     if (GetForegroundWindow() != top) return false;
-    std::vector<INPUT> inputs;
-    if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, false));
-    if (key.alt) inputs.push_back(KeyInput(VK_MENU, false));
-    if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, false));
-    inputs.push_back(KeyInput(key.vk, false));
-    inputs.push_back(KeyInput(key.vk, true));
-    if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, true));
-    if (key.alt) inputs.push_back(KeyInput(VK_MENU, true));
-    if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, true));
-    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) return false;
-    // Let the program take the keys before the next ones (it may open a box or move the focus).
-    Sleep(60);
+    const std::vector<WORD> stroke = StrokeKeys(key);
+    const bool pressed = SendKeys(stroke, false) && input.WaitUntilRead(stroke.back(), true);
+    // Released whatever happened, so that no key stays down; waited for after a press that went in.
+    const std::vector<WORD> releases(stroke.rbegin(), stroke.rend());
+    if (!SendKeys(releases, true) || !pressed || !input.WaitUntilRead(releases.back(), false)) return false;
+    WaitUntilHandled(top);
   }
   return true;
 }

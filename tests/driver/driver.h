@@ -178,10 +178,13 @@ struct Key {
 };
 
 // Brings `top` to the foreground and types the keys with SendInput, one after the other, each
-// followed by a short pause for the program to handle it. True when every key went in while `top`
-// was the foreground window; false, with the rest of the keys not typed, when `top` could not be
-// made the foreground window or was no longer it before a key (keys typed then would go to
-// another window, and the test would only see the effect missing).
+// once the thread of `top` has read the one before: a key that moves the focus or opens a box
+// has been handled when the next one goes in, and when this returns. True when every key went in
+// while `top` was the foreground window and was read; false, with the rest of the keys not typed,
+// when `top` could not be made the foreground window or was no longer it before a key (keys
+// typed then would go to another window, and the test would only see the effect missing), or
+// when its thread did not read a key within the timeout. `top` belongs to another thread than
+// the caller's, which could read no key before this returns.
 [[nodiscard]] bool PressKeys(HWND top, std::initializer_list<Key> keys);
 // The window that has the keyboard focus in the GUI thread of `top` (GetGUIThreadInfo).
 HWND FocusedWindow(HWND top);

@@ -124,10 +124,11 @@ TEST_F(StandInTest, KeysMoveTheFocusAndItsMnemonicClosesIt) {
   ASSERT_TRUE(info && close);
 
   ASSERT_TRUE(WaitForFocus(close));
+  // Each key has been handled when PressKeys returns, so the focus has moved by then.
   ASSERT_TRUE(PressKeys(window_, {L"Shift+Tab"}));
-  EXPECT_TRUE(WaitForFocus(info));
+  EXPECT_EQ(FocusedWindow(window_), info);
   ASSERT_TRUE(PressKeys(window_, {L"Tab"}));
-  EXPECT_TRUE(WaitForFocus(close));
+  EXPECT_EQ(FocusedWindow(window_), close);
   EXPECT_TRUE(program.Running());
 
   ASSERT_TRUE(PressKeys(window_, {L"Alt+C"}));
@@ -135,6 +136,18 @@ TEST_F(StandInTest, KeysMoveTheFocusAndItsMnemonicClosesIt) {
   EXPECT_EQ(program.ExitCode(), 0u);
   EXPECT_FALSE(PressKeys(window_, {L"Tab"})) << "a window that has gone took keys";
   EXPECT_FALSE(WaitForFocus(nullptr, 0));
+}
+
+// A key that opens a box has been handled before the next one would go in: the box has the
+// foreground then, and the rest of the keys are not typed.
+TEST_F(StandInTest, NoKeyGoesInAfterOneThatOpensABox) {
+  Program program = StartStandIn();
+  ASSERT_NE(window_, nullptr);
+  EXPECT_FALSE(PressKeys(window_, {L"Alt+I", L"Tab"})) << "the Tab went in after the box had opened";
+  HWND dlg = WaitForDialog(program.pid(), window_);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(DismissDialog(dlg, IDOK));
+  EXPECT_TRUE(program.Running());
 }
 
 TEST_F(StandInTest, ItsMessageBoxIsFoundReadAndDismissed) {
