@@ -35,12 +35,8 @@ trap 'exit 130' INT TERM
 
 # ---- The demo twice on a display -----------------------------------------------------------
 # A display of our own stands for the user's.
-numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$numfile" ] && break; sleep 0.05; done
-display=:$(tr -dc '0-9' <"$numfile")
-rm -f "$numfile"
+start_xvfb
+display=$xvfb_display
 
 demo() {  # demo N [LOCK WAIT]: the demo's run number N, as a user starts it on their display
   local started=$SECONDS rc
@@ -50,7 +46,7 @@ demo() {  # demo N [LOCK WAIT]: the demo's run number N, as a user starts it on 
   return $rc
 }
 
-if [ "$display" = : ]; then
+if [ -z "$display" ]; then
   fail "no display for the demo (Xvfb did not start)"
 elif ! demo 1; then
   fail "the demo did not start (log: ${logs#"$root"/}/demo-1.log)"

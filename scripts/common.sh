@@ -23,5 +23,26 @@ if [ -z "${_nimbra_common_loaded:-}" ]; then
   script_start() {
     cd "$root" && bash scripts/install-deps.sh
   }
+
+  # Starts Xvfb on a free display number and returns once it accepts clients, which is when it
+  # writes that number to its -displayfd. Sets xvfb_pid and xvfb_display (":N"); returns 1, with
+  # xvfb_display empty, when it did not start within 10 s. The number comes through a FIFO, so
+  # the read waits for it, or for Xvfb to end without writing one.
+  start_xvfb() {
+    local fifo n=
+    xvfb_display=
+    fifo=$(mktemp -u) && mkfifo "$fifo" || return 1
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+    xvfb_pid=$!
+    read -r -t 10 n <"$fifo"
+    rm -f "$fifo"
+    n=${n//[^0-9]/}
+    if [ -z "$n" ]; then
+      kill "$xvfb_pid" 2>/dev/null
+      wait "$xvfb_pid" 2>/dev/null
+      return 1
+    fi
+    xvfb_display=:$n
+  }
   _nimbra_common_loaded=1
 fi

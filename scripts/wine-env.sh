@@ -56,25 +56,14 @@ _wine_env_stop_xvfb() {
   fi
 }
 
-# A virtual display on a free number, which Xvfb writes to descriptor 3 once it accepts clients.
+# A virtual display of our own.
 _wine_env_start_xvfb() {
-  local numfile n _
-  numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" </dev/null >/dev/null 2>&1 &
-  WINE_ENV_XVFB_PID=$!
-  for _ in $(seq 200); do
-    [ -s "$numfile" ] && break
-    kill -0 "$WINE_ENV_XVFB_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  n=$(tr -dc '0-9' <"$numfile")
-  rm -f "$numfile"
-  if [ -z "$n" ]; then
-    _wine_env_stop_xvfb
+  if ! start_xvfb; then
     _wine_env_msg "Xvfb could not start"
     return 1
   fi
-  export DISPLAY=":$n"
+  WINE_ENV_XVFB_PID=$xvfb_pid
+  export DISPLAY=$xvfb_display
   WINE_ENV_VIRTUAL=1
 }
 
