@@ -474,14 +474,16 @@ bool MakeForeground(HWND top) {
   return WaitUntil([top] { return GetForegroundWindow() == top; }, 2000, 10);
 }
 
-// While it lives, this thread shares the input state of another thread (AttachThreadInput), its
-// key state included: GetKeyState then tells how far that thread has read its key messages.
+// While it lives, this thread shares the input state of the thread of `top` (AttachThreadInput),
+// its key state included: GetKeyState then tells how far that thread has read its key messages.
 // Attaching resets the shared key state, which changes nothing while no key is down, as between
 // two calls of PressKeys.
 class SharedInput {
  public:
-  explicit SharedInput(DWORD thread)
-      : thread_(thread), attached_(AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) {}
+  explicit SharedInput(HWND top)
+      : top_(top),
+        thread_(GetWindowThreadProcessId(top, nullptr)),
+        attached_(AttachThreadInput(GetCurrentThreadId(), thread_, TRUE)) {}
   ~SharedInput() {
     if (attached_) AttachThreadInput(GetCurrentThreadId(), thread_, FALSE);
   }
@@ -490,19 +492,29 @@ class SharedInput {
 
   bool Attached() const { return attached_; }
 
-  // Waits until the thread has read the message that puts `vk` down (or up): the key state
-  // changes as it reads them, not as they are queued. Keyboard input goes to the thread of the
-  // foreground window, so the wait ends too when that is no longer this thread (the key closed
-  // its window); a message box that the key opens in the thread reads the rest. Polled often, since
-  // a key takes a program a few milliseconds.
-  bool WaitUntilRead(WORD vk, bool down) const {
-    return WaitUntil([this, vk, down] { return (GetKeyState(vk) < 0) == down || !HasTheForeground(); },
-                     kDefaultTimeout, 2);
+  // The wait for a key that goes down, then for it to come up, each until the thread has read
+  // the message: the shared key state changes as messages are read, not as they are queued. The
+  // system's key state (GetAsyncKeyState) changes as they are queued, so a key pressed and not yet
+  // released shows down in it, unless Wine has set it up again: as a window of ours takes the X
+  // focus, Wine sets every key that its X server does not hold (none that SendInput pressed) up in
+  // the system's and in the shared key state, whatever the thread had read. The press then can no
+  // longer be seen read, and only the keys that follow keep their order behind it. Each wait ends
+  // too when `top` is no longer the foreground window: the key closed it or opened a box over it,
+  // and a key message whose window has gone is dropped unread. Polled often, since a key takes a
+  // program a few milliseconds.
+  bool WaitUntilPressRead(WORD vk) const {
+    return WaitUntilReadOrGone([vk] { return GetKeyState(vk) < 0 || GetAsyncKeyState(vk) >= 0; });
+  }
+  bool WaitUntilReleaseRead(WORD vk) const {
+    return WaitUntilReadOrGone([vk] { return GetKeyState(vk) >= 0; });
   }
 
  private:
-  bool HasTheForeground() const { return GetWindowThreadProcessId(GetForegroundWindow(), nullptr) == thread_; }
+  bool WaitUntilReadOrGone(const std::function<bool()>& read) const {
+    return WaitUntil([this, &read] { return read() || GetForegroundWindow() != top_; }, kDefaultTimeout, 2);
+  }
 
+  HWND top_;
   DWORD thread_;
   bool attached_;
 };
@@ -515,6 +527,11 @@ void WaitUntilHandled(HWND top) {
   SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, kDefaultTimeout, nullptr);
 }
 
+// Whether the next key would reach `top`: it has the foreground, and no box that a key opened
+// over it has disabled it (a modal box disables its owner before it reads a message, but may
+// show and take the foreground only later).
+bool TakesKeys(HWND top) { return GetForegroundWindow() == top && IsWindowEnabled(top); }
+
 }  // namespace
 
 // Each stroke goes in as its presses, then its releases. Once the thread has read the last
@@ -524,15 +541,15 @@ void WaitUntilHandled(HWND top) {
 // last one left them.
 bool PressKeys(HWND top, std::initializer_list<Key> keys) {
   if (!MakeForeground(top)) return false;
-  const SharedInput input(GetWindowThreadProcessId(top, nullptr));
+  const SharedInput input(top);
   if (!input.Attached()) return false;
   for (const Key& key : keys) {
-    if (GetForegroundWindow() != top) return false;
+    if (!TakesKeys(top)) return false;
     const std::vector<WORD> stroke = StrokeKeys(key);
-    const bool pressed = SendKeys(stroke, false) && input.WaitUntilRead(stroke.back(), true);
+    const bool pressed = SendKeys(stroke, false) && input.WaitUntilPressRead(stroke.back());
     // Released whatever happened, so that no key stays down; waited for after a press that went in.
     const std::vector<WORD> releases(stroke.rbegin(), stroke.rend());
-    if (!SendKeys(releases, true) || !pressed || !input.WaitUntilRead(releases.back(), false)) return false;
+    if (!SendKeys(releases, true) || !pressed || !input.WaitUntilReleaseRead(releases.back())) return false;
     WaitUntilHandled(top);
   }
   return true;

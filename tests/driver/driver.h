@@ -181,8 +181,9 @@ struct Key {
 // once the thread of `top` has read the one before: a key that moves the focus or opens a box
 // has been handled when the next one goes in, and when this returns. True when every key went in
 // while `top` was the foreground window and was read; false, with the rest of the keys not typed,
-// when `top` could not be made the foreground window or was no longer it before a key (keys
-// typed then would go to another window, and the test would only see the effect missing), or
+// when `top` could not be made the foreground window, or before a key was no longer it or was
+// disabled by a box that the last key opened (keys typed then would go to another window, and
+// the test would only see the effect missing), or
 // when its thread did not read a key within the timeout. `top` belongs to another thread than
 // the caller's, which could read no key before this returns.
 [[nodiscard]] bool PressKeys(HWND top, std::initializer_list<Key> keys);
