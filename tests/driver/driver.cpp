@@ -498,10 +498,12 @@ class SharedInput {
   // released shows down in it, unless Wine has set it up again: as a window of ours takes the X
   // focus, Wine sets every key that its X server does not hold (none that SendInput pressed) up in
   // the system's and in the shared key state, whatever the thread had read. The press then can no
-  // longer be seen read, and only the keys that follow keep their order behind it. Each wait ends
-  // too when `top` is no longer the foreground window: the key closed it or opened a box over it,
-  // and a key message whose window has gone is dropped unread. Polled often, since a key takes a
-  // program a few milliseconds.
+  // longer be seen read, and only the keys that follow keep their order behind it. On Windows,
+  // GetAsyncKeyState answers 0 when the foreground belongs to another process and the caller may
+  // not hook the desktop, so that no press would be waited for; these tests run under Wine, which
+  // answers it. Each wait ends too when `top` is no longer the foreground window: the key closed
+  // it or opened a box over it, and a key message whose window has gone is dropped unread. Polled
+  // often, since a key takes a program a few milliseconds.
   bool WaitUntilPressRead(WORD vk) const {
     return WaitUntilReadOrGone([vk] { return GetKeyState(vk) < 0 || GetAsyncKeyState(vk) >= 0; });
   }
