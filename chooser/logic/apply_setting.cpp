@@ -58,8 +58,8 @@ bool ReplaceThroughTemporaryFile(FileSystem& files, const std::wstring& source,
 }
 
 // Puts `target` back as it was before a copy over it failed: `previous` written back (after
-// the read-only attribute that a copy of a read-only file brings is cleared), or the file
-// removed when there was none. A target found as it was is left alone, its attributes too; one
+// the read-only attribute that a copy of a read-only file brings is cleared, and in a new file
+// when the failed copy removed it), or the file removed when there was none. A target found as it was is left alone, its attributes too; one
 // that cannot be looked at is not touched either. Tried again after a pause while it fails.
 // Runs while that failure is on its way to be reported, so a put-back that keeps failing is
 // given up without a report, on purpose.
@@ -67,9 +67,10 @@ void PutBack(FileSystem& files, const std::wstring& target,
              const std::optional<std::string>& previous) noexcept {
   try {
     Retrying<FileSystemError>(files, kPutBackAttempts, [&] {
-      if (ReadIfPresent(files, target) == previous) return;
+      const std::optional<std::string> found = ReadIfPresent(files, target);
+      if (found == previous) return;
       if (previous) {
-        files.MakeWritable(target);
+        if (found) files.MakeWritable(target);
         files.Write(target, *previous);
       } else {
         files.Remove(target);

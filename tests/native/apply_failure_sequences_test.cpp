@@ -89,8 +89,13 @@ const char* NameOf(Call call) {
 }
 
 const char* NameOf(Failing failing) {
-  constexpr const char* kNames[] = {"refused", "held", "half-way"};
-  return kNames[static_cast<int>(failing)];
+  switch (failing) {
+    case Failing::Refused: return "refused";
+    case Failing::Held: return "held";
+    case Failing::HalfWay: return "half-way";
+    case Failing::Removes: return "removes";
+  }
+  return "?";
 }
 
 std::string Describe(const Start& start, const std::map<int, Failing>& failing, const std::vector<Call>& calls) {

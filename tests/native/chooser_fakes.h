@@ -201,14 +201,15 @@ enum class Failing {
   Refused,  // it changes nothing and throws; FileExists answers false
   Held,     // it changes nothing and throws FileHeldError, as while a program holds the file
   HalfWay,  // it writes half of its data, then throws (a full disk)
+  Removes,  // it removes the file it was writing, then throws (a copy the system gives up)
 };
 
 // The ways each call can be made to fail: held only where it opens the file's data for
 // reading, writing or deletion, which is what another program's handle can refuse; half-way
-// only where it writes data.
+// only where it writes data; removing what it began only where it copies.
 inline std::vector<Failing> WaysToFail(Call call) {
   switch (call) {
-    case Call::Copy:
+    case Call::Copy: return {Failing::Refused, Failing::Held, Failing::HalfWay, Failing::Removes};
     case Call::Write: return {Failing::Refused, Failing::Held, Failing::HalfWay};
     case Call::CreateNew: return {Failing::Refused, Failing::HalfWay};
     case Call::Flush:
@@ -250,6 +251,7 @@ class FakeFileSystem : public FileSystem {
     }
     RefuseWriting(target, "copy");
     if (failCopyHalfWay || failing == Failing::HalfWay) WriteHalfAndFail(target, files[source]);
+    if (failing == Failing::Removes) RemoveAndFail(target);
     FailIfMadeTo(failing, "copy");
     files[target] = files[source];
     if (readOnly.contains(source)) readOnly.insert(target);
@@ -411,6 +413,11 @@ class FakeFileSystem : public FileSystem {
   [[noreturn]] void WriteHalfAndFail(const std::wstring& path, const std::string& bytes) {
     files[path] = bytes.substr(0, bytes.size() / 2);
     throw Failure("disk full");
+  }
+  [[noreturn]] void RemoveAndFail(const std::wstring& path) {
+    files.erase(path);
+    readOnly.erase(path);
+    throw Failure("copy given up");
   }
   void RefuseWriting(const std::wstring& path, const char* operation) const {
     if (readOnly.contains(path)) throw Failure(operation);
