@@ -1,7 +1,5 @@
 #include "chooser/logic/kept_setting.h"
 
-#include <charconv>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "chooser/logic/file_retries.h"
 #include "chooser/logic/option_groups.h"
 #include "common/logic/app_title.h"
+#include "common/logic/ascii_text.h"
 
 namespace chooser {
 namespace {
@@ -18,32 +17,13 @@ constexpr std::wstring_view kKeptSuffix = L".ini.bak";
 // The names tried for one second: far more files than a user can tune and apply in one.
 constexpr int kKeptNamesPerSecond = 100;
 
-// `value` in decimal with at least `width` digits. (std::to_wstring would format through the
-// C library's printf family, which the program needs nowhere else.)
-void AppendNumber(std::wstring& text, int value, int width) {
-  char digits[16];
-  char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  const std::ptrdiff_t length = end - digits;
-  if (length < width) text.append(static_cast<std::size_t>(width - length), L'0');
-  text.append(digits, end);
-}
-
-// A to Z in lower case: the names compared here are ASCII, and Windows finds them in any case.
-std::wstring AsciiLowerCase(std::wstring_view text) {
-  std::wstring lower(text);
-  for (wchar_t& c : lower) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return lower;
-}
-
 bool IsReadyMadeOrKept(const std::wstring& name) {
   static const std::set<std::wstring> readyMade = [] {
     std::set<std::wstring> names;
-    for (const std::wstring& ready : EverySettingFileName()) names.insert(AsciiLowerCase(ready));
+    for (const std::wstring& ready : EverySettingFileName()) names.insert(common::AsciiLowerCase(ready));
     return names;
   }();
-  return readyMade.contains(AsciiLowerCase(name)) || IsKeptSettingName(name);
+  return readyMade.contains(common::AsciiLowerCase(name)) || IsKeptSettingName(name);
 }
 
 // Whether `bytes` are the whole content of a ready-made setting file or of a file kept before
@@ -70,22 +50,22 @@ bool IsKeptAlready(FileSystem& files, const std::wstring& folder, const std::str
 
 std::wstring KeptSettingName(const LocalTime& at, int number) {
   std::wstring name(kKeptPrefix);
-  AppendNumber(name, at.year, 4);
-  AppendNumber(name, at.month, 2);
-  AppendNumber(name, at.day, 2);
+  common::AppendDecimal(name, at.year, 4);
+  common::AppendDecimal(name, at.month, 2);
+  common::AppendDecimal(name, at.day, 2);
   name += L'-';
-  AppendNumber(name, at.hour, 2);
-  AppendNumber(name, at.minute, 2);
-  AppendNumber(name, at.second, 2);
+  common::AppendDecimal(name, at.hour, 2);
+  common::AppendDecimal(name, at.minute, 2);
+  common::AppendDecimal(name, at.second, 2);
   if (number > 1) {
     name += L'-';
-    AppendNumber(name, number, 1);
+    common::AppendDecimal(name, number);
   }
   return name += kKeptSuffix;
 }
 
 bool IsKeptSettingName(std::wstring_view name) {
-  const std::wstring lower = AsciiLowerCase(name);
+  const std::wstring lower = common::AsciiLowerCase(name);
   return lower.size() > kKeptPrefix.size() + kKeptSuffix.size() && lower.starts_with(kKeptPrefix) &&
          lower.ends_with(kKeptSuffix);
 }

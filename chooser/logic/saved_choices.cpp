@@ -1,7 +1,6 @@
 #include "chooser/logic/saved_choices.h"
 
-#include <charconv>
-#include <iterator>
+#include "common/logic/ascii_text.h"
 
 namespace chooser {
 namespace {
@@ -15,13 +14,9 @@ std::wstring SavedChoicesPath(const std::wstring& programFolder) {
   return programFolder + kSavedChoicesFileName;
 }
 
-// std::to_wstring would format through the C library's printf family, which the program
-// needs nowhere else.
 std::wstring SavedChoiceKey(int group) {
-  char digits[16];
-  char* const end = std::to_chars(std::begin(digits), std::end(digits), group).ptr;
   std::wstring key = L"Opt";
-  key.append(digits, end);
+  common::AppendDecimal(key, group);
   return key;
 }
 

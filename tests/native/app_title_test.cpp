@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "common/logic/app_title.h"
-#include "tests/native/ascii_lower_case.h"
+#include "common/logic/ascii_text.h"
 
 namespace common {
 namespace {
 
-using test_support::AsciiLowerCase;
+using common::AsciiLowerCase;
 
 TEST(DefaultApplicationTitle, TakesTheNameUpToItsFirstDotLowerCasedAfterTheFirstLetter) {
   const std::pair<const wchar_t*, const wchar_t*> kTitleOfPath[] = {

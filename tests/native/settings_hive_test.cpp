@@ -10,7 +10,7 @@
 #include <set>
 
 #include "imeswitch/logic/quarnet_texts.h"
-#include "tests/native/ascii_lower_case.h"
+#include "common/logic/ascii_text.h"
 
 namespace imeswitch {
 namespace {
@@ -50,7 +50,7 @@ class FakeAccountProbe : public AccountProbe {
   std::optional<AccountName> OwnName() const override { return accounts_.ownName; }
   bool HiveOpens(const std::wstring& sid) const override { return accounts_.hives.contains(sid); }
   bool SameName(std::wstring_view a, std::wstring_view b) const override {
-    return test_support::AsciiLowerCase(a) == test_support::AsciiLowerCase(b);
+    return common::AsciiLowerCase(a) == common::AsciiLowerCase(b);
   }
 
  private:

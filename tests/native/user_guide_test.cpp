@@ -23,7 +23,7 @@
 #include "common/logic/failure_texts.h"
 #include "imeswitch/logic/ime_settings.h"
 #include "imeswitch/logic/quarnet_texts.h"
-#include "tests/native/ascii_lower_case.h"
+#include "common/logic/ascii_text.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ std::vector<ShownText> ShownTexts() {
 // The captions of the message boxes, which the guide names in 「」.
 std::vector<ShownText> BoxCaptions() {
   return {
-      {"chooser's messages", common::DefaultApplicationTitle(L"NimbraChooser.exe", test_support::AsciiLowerCase)},
+      {"chooser's messages", common::DefaultApplicationTitle(L"NimbraChooser.exe", common::AsciiLowerCase)},
       {"chooser's start failure", chooser::kLaunchFailureCaption},
       {"quarnet's boxes", imeswitch::kApplicationTitle},
   };
