@@ -32,19 +32,6 @@ bool WriteWhole(const std::wstring& path, const std::string& bytes) {
   return CloseHandle(h) && ok && written == bytes.size();
 }
 
-// Every selection: each group's choice number runs from 1 to its count.
-std::vector<chooser::Selection> AllSelections() {
-  std::vector<chooser::Selection> all;
-  chooser::Selection s = chooser::kFirstChoices;
-  for (;;) {
-    all.push_back(s);
-    int g = chooser::kGroupCount - 1;
-    while (g >= 0 && s[g] == chooser::kChoiceCounts[g]) s[g--] = 1;
-    if (g < 0) return all;
-    ++s[g];
-  }
-}
-
 // The text of one sample: its name, then per group the choice numbers that lead to this file.
 std::wstring SampleText(const std::wstring& name, const std::vector<chooser::Selection>& selections) {
   std::wstring text = L"; " + name + L"\r\n; Nimbra 設定ファイルの見本 (デモ用)\r\n";
@@ -77,7 +64,7 @@ int wmain(int argc, wchar_t** argv) {
   CreateDirectoryW(folder.c_str(), nullptr);
 
   std::map<std::wstring, std::vector<chooser::Selection>> byName;
-  for (const auto& s : AllSelections()) byName[chooser::SettingFileName(s)].push_back(s);
+  for (const auto& s : chooser::EverySelection()) byName[chooser::SettingFileName(s)].push_back(s);
 
   int failures = 0;
   for (const auto& [name, selections] : byName) {

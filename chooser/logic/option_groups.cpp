@@ -26,22 +26,22 @@ std::wstring SettingFileName(const Selection& selection) {
   return name + L".ini";
 }
 
-// The hidden group 6 stays at its first choice: its second gives the same names.
-std::vector<std::wstring> EverySettingFileName() {
-  constexpr int kHiddenGroup = 6;
-  std::vector<std::wstring> names;
+std::vector<Selection> EverySelection() {
+  std::vector<Selection> every;
   Selection selection = kFirstChoices;
   for (;;) {
-    names.push_back(SettingFileName(selection));
-    int group = 1;
-    while (group <= kGroupCount &&
-           (group == kHiddenGroup || selection[group - 1] == kChoiceCounts[group - 1])) {
-      if (group != kHiddenGroup) selection[group - 1] = 1;
-      ++group;
-    }
-    if (group > kGroupCount) return names;
-    ++selection[group - 1];
+    every.push_back(selection);
+    int group = 0;
+    while (group < kGroupCount && selection[group] == kChoiceCounts[group]) selection[group++] = 1;
+    if (group == kGroupCount) return every;
+    ++selection[group];
   }
+}
+
+std::set<std::wstring> EverySettingFileName() {
+  std::set<std::wstring> names;
+  for (const Selection& selection : EverySelection()) names.insert(SettingFileName(selection));
+  return names;
 }
 
 }  // namespace chooser

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ const wchar_t* FragmentOf(int group, int choice);
 // The seven fragments in group order, then ".ini".
 std::wstring SettingFileName(const Selection& selection);
 
-// The names of every ready-made setting file, one for each selection that the window shows.
-std::vector<std::wstring> EverySettingFileName();
+// Every selection: each group's choice number runs from 1 to its count.
+std::vector<Selection> EverySelection();
+
+// The names of every ready-made setting file.
+std::set<std::wstring> EverySettingFileName();
 
 }  // namespace chooser

@@ -344,7 +344,6 @@ class FakeFileSystem : public FileSystem {
   void Remove(const std::wstring& path) override {
     const std::optional<Failing> failing = Start(Call::Remove);
     journal.push_back(L"remove " + path);
-    ++removals;
     FailIfMadeTo(failing, "remove");
     if (failingRemovals > 0) {
       --failingRemovals;
@@ -394,7 +393,6 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::wstring> temporaries;  // every one made
   std::vector<std::pair<std::wstring, std::wstring>> copies;
   std::vector<std::pair<std::wstring, std::wstring>> replaces;  // attempts, failed ones included
-  int removals = 0;  // attempts, failed ones included
   int waits = 0;
   std::vector<std::wstring> journal;
 

@@ -38,49 +38,41 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{{1, 2, 1, 2, 1, 1, 1}, L"NICOLA-Google-Romaji-Fuj-SpHe-Nor.ini"},
         NameCase{{2, 2, 2, 2, 3, 2, 2}, L"NICOLAex-Google-Kana-Fuj-MuSp-Nor-Kakutei.ini"}));
 
-// Every selection of the visible groups, with the hidden group at either choice.
-template <typename Visit>
-void ForEverySelection(Visit visit) {
-  Selection selection = kFirstChoices;
-  for (;;) {
-    visit(selection);
-    int group = 0;
-    while (group < kGroupCount && selection[group] == kChoiceCounts[group]) selection[group++] = 1;
-    if (group == kGroupCount) return;
-    ++selection[group];
+TEST(SettingNames, EverySelectionOnceEachChoiceOfEachGroupWithEveryOther) {
+  const std::vector<Selection> every = EverySelection();
+  EXPECT_EQ(std::set<Selection>(every.begin(), every.end()).size(), every.size());
+  EXPECT_EQ(every.size(), 2u * 2 * 2 * 2 * 3 * 2 * 2);
+  for (const Selection& selection : every) {
+    for (int group = 1; group <= kGroupCount; ++group) {
+      EXPECT_GE(selection[group - 1], 1);
+      EXPECT_LE(selection[group - 1], kChoiceCounts[group - 1]);
+    }
   }
 }
 
 TEST(SettingNames, NinetySixDistinctNamesOneForEachVisibleSelection) {
   std::set<std::wstring> names;
   std::set<Selection> visibleSelections;
-  ForEverySelection([&](Selection selection) {
+  for (Selection selection : EverySelection()) {
     const std::wstring name = SettingFileName(selection);
     EXPECT_EQ(name.rfind(L"NICOLA", 0), 0u) << name.c_str();
     EXPECT_TRUE(name.ends_with(L".ini")) << name.c_str();
     names.insert(name);
     selection[5] = 1;  // the hidden right-hand position never changes the name
     visibleSelections.insert(selection);
-  });
+  }
   EXPECT_EQ(names.size(), 96u);
   EXPECT_EQ(names.size(), visibleSelections.size());
-}
-
-TEST(SettingNames, EverySettingFileNameListsEachNameOnce) {
-  std::set<std::wstring> names;
-  ForEverySelection([&](const Selection& selection) { names.insert(SettingFileName(selection)); });
-  const std::vector<std::wstring> every = EverySettingFileName();
-  EXPECT_EQ(std::set<std::wstring>(every.begin(), every.end()), names);
-  EXPECT_EQ(every.size(), names.size());
+  EXPECT_EQ(EverySettingFileName(), names);
 }
 
 TEST(SettingNames, HiddenRightHandPositionNeverChangesTheName) {
-  ForEverySelection([](Selection selection) {
-    if (selection[5] != 2) return;
+  for (Selection selection : EverySelection()) {
+    if (selection[5] != 2) continue;
     const std::wstring withSecond = SettingFileName(selection);
     selection[5] = 1;
     EXPECT_EQ(withSecond, SettingFileName(selection));
-  });
+  }
 }
 
 }  // namespace
