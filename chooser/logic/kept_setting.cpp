@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::wstring_view kKeptPrefix = L"setting-";
 constexpr std::wstring_view kKeptSuffix = L".ini.bak";
-// The names tried for one second: far more files than a user can tune and apply in one.
-constexpr int kKeptNamesPerSecond = 100;
 
 bool IsReadyMadeOrKept(const std::wstring& name) {
   static const std::set<std::wstring> readyMade = [] {

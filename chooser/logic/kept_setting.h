@@ -19,6 +19,9 @@ struct LocalTime {
   int second = 0;
 };
 
+// The names tried for one second: far more files than a user can tune and apply in one.
+inline constexpr int kKeptNamesPerSecond = 100;
+
 // "setting-YYYYMMDD-HHMMSS.ini.bak" for the first file kept at `at`, then
 // "setting-YYYYMMDD-HHMMSS-2.ini.bak" and so on for `number` 2 and up.
 std::wstring KeptSettingName(const LocalTime& at, int number);

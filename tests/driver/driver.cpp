@@ -169,9 +169,11 @@ std::wstring InstallStandIn(const std::wstring& folder, const std::wstring& name
   return target;
 }
 
+std::wstring StandInReportPath(const std::wstring& folder) { return WithSlash(folder) + L"standin-started.txt"; }
+
 std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folder) {
   std::map<std::wstring, std::wstring> report;
-  const auto bytes = ReadFileBytes(WithSlash(folder) + L"standin-started.txt");
+  const auto bytes = ReadFileBytes(StandInReportPath(folder));
   if (!bytes) return report;
   const std::wstring text = common::FromCodePage(*bytes, CP_UTF8);
   size_t start = 0;

@@ -95,6 +95,8 @@ bool CopyFile(const std::wstring& from, const std::wstring& to);
 // Copies the stand-in into `folder` under `name`; the path of the copy.
 std::wstring InstallStandIn(const std::wstring& folder, const std::wstring& name = L"Nimbra.exe");
 
+// The file that a stand-in started from `folder` writes its report to.
+std::wstring StandInReportPath(const std::wstring& folder);
 // What the stand-in wrote to standin-started.txt beside itself (key=value lines: program,
 // argument_count, argument1..., current_folder, process_id, dpi ...). Empty when there is none.
 std::map<std::wstring, std::wstring> ReadStandInReport(const std::wstring& folder);

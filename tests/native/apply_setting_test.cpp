@@ -87,6 +87,14 @@ void PrintTo(const Outcome& outcome, std::ostream* out) { *out << outcome.name; 
 
 // What a scanner does to a file that has just been written: it opens it for a moment, sharing
 // reading and writing but not its deletion.
+// The name in capitals, under which Windows finds the file of that name.
+std::wstring InCapitals(std::wstring name) {
+  for (wchar_t& c : name) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  return name;
+}
+
 void ScanTemporaryFile(Chooser& c) { c.files.held[c.files.NextTemporaryFile(Chooser::UserFolder())] = true; }
 
 void TuneSettingIni(Chooser& c) { c.files.files[c.Active()] = kTunedContent; }
@@ -209,14 +217,14 @@ const Outcome kOutcomes[] = {
      .arrange =
          [](Chooser& c) {
            TuneSettingIni(c);
-           c.files.files[c.UserFolder() + L"Setting-20261231-235959.INI.BAK"] = kTunedContent;
+           c.files.files[c.UserFolder() + InCapitals(KeptSettingName(kNow, 1))] = kTunedContent;
          },
      .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 1},
     {.name = "SettingIniEqualToAReadyMadeFileNamedInOtherLettersIsNotKept",
      .arrange =
          [](Chooser& c) {
            TuneSettingIni(c);
-           c.files.files[c.UserFolder() + L"nicola-ms-ime-kana-jis-muhe-nor.INI"] = kTunedContent;
+           c.files.files[c.UserFolder() + InCapitals(SettingFileName(kFirstChoices))] = kTunedContent;
          },
      .replaced = true, .successPrompt = true, .shellAsked = true, .closed = true, .replaceAttempts = 1},
     // Only a ready-made file or a kept one counts: a copy under any other name may go.
@@ -240,7 +248,7 @@ const Outcome kOutcomes[] = {
      .arrange =
          [](Chooser& c) {
            TuneSettingIni(c);
-           for (int number = 1; number <= 100; ++number) c.files.files[Chooser::Kept(number)] = "taken";
+           for (int number = 1; number <= kKeptNamesPerSecond; ++number) c.files.files[Chooser::Kept(number)] = "taken";
          },
      .messages = {Shown::CopyError}},
     {.name = "TunedSettingIniThatCannotBeKeptStaysAsItWas",

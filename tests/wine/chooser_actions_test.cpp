@@ -126,7 +126,7 @@ TEST_F(ChooserActionsTest, EveryWayToTheHelpPageExplainsTheLayoutThenOpensItOrSa
       driver::Close(box);  // the close box opens the page too
       EXPECT_EQ(WaitForStandInReport(browserFolder.path())[L"argument1"], address);
       EndProgramsIn(browserFolder.path());
-      ASSERT_TRUE(RemoveTree(browserFolder.Sub(L"standin-started.txt")));
+      ASSERT_TRUE(RemoveTree(StandInReportPath(browserFolder.path())));
     }
   }
   {
