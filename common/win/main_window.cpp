@@ -222,26 +222,6 @@ bool IsTab(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == V
 
 bool IsEscape(const MSG& msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE; }
 
-// The keys that move the focus, which show the focus cues from then on, as the dialog manager
-// shows them.
-bool IsNavigationKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN) return false;
-  switch (msg.wParam) {
-    case VK_TAB:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
-      return true;
-    default:
-      return false;
-  }
-}
-
-void ShowFocusCues(HWND window) {
-  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-}
-
 bool IsPlainTab(const MSG& msg) {
   return IsTab(msg) && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
 }
@@ -265,8 +245,6 @@ int RunMessageLoop(MainWindow& window) {
       // The dialog manager would hand Escape to a multi-line edit in dialog mode, which then
       // posts WM_CLOSE to its parent. The message boxes have loops of their own.
       if (IsEscape(msg)) continue;
-      // The keys that this loop takes from the dialog manager show the cues as it would.
-      if (IsNavigationKey(msg)) ShowFocusCues(top);
       if (msg.message == WM_KEYDOWN && window.TakeNavigationKey(msg)) continue;
       if (IsPlainTab(msg)) {
         MoveFocusByTab(top);

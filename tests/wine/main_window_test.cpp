@@ -114,56 +114,20 @@ TEST(MainWindowTest, AFailureInAnyOtherHandlerIsShownOnceAndTheProgramGoesOn) {
   EXPECT_TRUE(WindowsLeft().empty()) << "the window went with its object";
 }
 
-// A window of two buttons and a label that notes the changes of UI state it is asked for.
-constexpr ControlRow kCueRows[] = {
+// A window of two buttons and a label.
+constexpr ControlRow kThreeRows[] = {
     {.id = 101, .kind = ControlKind::PushButton, .left = 10, .top = 10, .width = 80, .height = 24, .caption = L"one"},
     {.id = 102, .kind = ControlKind::PushButton, .left = 10, .top = 40, .width = 80, .height = 24, .caption = L"two"},
     {.id = 301, .kind = ControlKind::Label, .left = 10, .top = 70, .width = 80, .height = 14, .caption = L"label"},
 };
 
-class CueWindow : public MainWindow {
+class ThreeControlWindow : public MainWindow {
  public:
-  CueWindow()
-      : MainWindow(WindowDesign{L"CueWindowTest", L"cues", SIZE{160, 100}, 12, kCueRows}, Scaler(96, 96)) {}
+  ThreeControlWindow()
+      : MainWindow(WindowDesign{L"ThreeControlWindowTest", L"three", SIZE{160, 100}, 12, kThreeRows},
+                   Scaler(96, 96)) {}
   using MainWindow::Control;
-  std::vector<WPARAM> uiStateChanges;
-
- protected:
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_CHANGEUISTATE) uiStateChanges.push_back(wParam);
-    return MainWindow::HandleMessage(message, wParam, lParam);
-  }
 };
-
-// Like the dialog manager, the message loop shows the focus cues once a key has moved the focus:
-// Tab and the arrow keys, which it takes from the dialog manager, ask the window to clear
-// UISF_HIDEFOCUS; other keys leave the UI state alone.
-TEST(MainWindowTest, TheKeysThatMoveTheFocusShowTheFocusCues) {
-  struct Case {
-    const char* name;
-    WPARAM key;
-    bool showsCues;
-  };
-  const Case cases[] = {
-      {"Tab", VK_TAB, true}, {"Down", VK_DOWN, true}, {"Left", VK_LEFT, true}, {"the letter A", 'A', false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CueWindow window;
-    ASSERT_TRUE(window.Create());
-    ShowWindow(window.Handle(), SW_SHOWNORMAL);
-    SetFocus(window.Control(101));
-    window.uiStateChanges.clear();
-    PostMessageW(window.Control(101), WM_KEYDOWN, c.key, 0x000F0001);
-    PostMessageW(window.Handle(), WM_CLOSE, 0, 0);
-
-    EXPECT_EQ(RunMessageLoop(window), 0);
-
-    const std::vector<WPARAM> expected =
-        c.showsCues ? std::vector<WPARAM>{MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)} : std::vector<WPARAM>{};
-    EXPECT_EQ(window.uiStateChanges, expected);
-  }
-}
 
 // The controls' colours are chosen as they are drawn: a change of high contrast, or of the system
 // colours, draws the window and every control again.
@@ -179,7 +143,7 @@ TEST(MainWindowTest, AChangeOfHighContrastOrOfTheSystemColoursDrawsTheWindowAgai
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CueWindow window;
+    ThreeControlWindow window;
     ASSERT_TRUE(window.Create());
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     RedrawWindow(window.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
