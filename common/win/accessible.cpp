@@ -82,12 +82,11 @@ class ControlAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     return Answer(child, state, [&] { return standard_->get_accState(child, state); },
                   [&]() -> std::optional<HRESULT> {
-                    VARIANT standard{};
-                    const HRESULT asked = standard_->get_accState(child, &standard);
-                    const LONG standardState = SUCCEEDED(asked) && standard.vt == VT_I4 ? standard.lVal : 0;
-                    oleaut::VariantClear(&standard);
-                    const std::optional<LONG> own = differences_->State(standardState);
-                    if (!own) return std::nullopt;
+                    const HRESULT asked = standard_->get_accState(child, state);
+                    const LONG standard = SUCCEEDED(asked) && state->vt == VT_I4 ? state->lVal : 0;
+                    const std::optional<LONG> own = differences_->State(standard);
+                    if (!own) return asked;
+                    if (SUCCEEDED(asked)) oleaut::VariantClear(state);
                     *state = Int32Variant(*own);
                     return S_OK;
                   });
@@ -198,9 +197,9 @@ class ControlAccessible final : public IAccessible {
 
 }  // namespace
 
-LRESULT AnswerAccessibilityRequest(HWND control, WPARAM wParam, LPARAM lParam,
+LRESULT AnswerAccessibilityRequest(HWND control, WPARAM wParam,
                                    std::unique_ptr<AccessibleDifferences> differences) noexcept {
-  if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !differences) return 0;
+  if (!differences) return 0;
   ComPtr<IAccessible> standard;
   if (FAILED(oleacc::CreateStdAccessibleObject(control, OBJID_CLIENT, IID_PPV_ARGS(&standard)))) return 0;
   ComPtr<IAccessible> accessible;

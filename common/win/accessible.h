@@ -31,10 +31,10 @@ class AccessibleDifferences {
   virtual bool DoDefaultAction() { return false; }
 };
 
-// The answer to WM_GETOBJECT (`wParam`, `lParam`) for `control`: for OBJID_CLIENT the standard
-// object with `differences`; 0, which leaves the message to the default handling, for any other
-// object, without differences or when the object cannot be made.
-LRESULT AnswerAccessibilityRequest(HWND control, WPARAM wParam, LPARAM lParam,
+// The answer to WM_GETOBJECT (`wParam`) for the client object (OBJID_CLIENT) of `control`: the
+// standard object with `differences`; 0, which leaves the message to the default handling,
+// without differences or when the object cannot be made.
+LRESULT AnswerAccessibilityRequest(HWND control, WPARAM wParam,
                                    std::unique_ptr<AccessibleDifferences> differences) noexcept;
 
 }  // namespace common

@@ -58,7 +58,7 @@ LRESULT CALLBACK AnswerForDesign(HWND control, UINT message, WPARAM wParam, LPAR
   if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
     std::unique_ptr<AccessibleDifferences> differences(
         new (std::nothrow) DesignedDifferences(control, *reinterpret_cast<const ControlRow*>(row)));
-    if (const LRESULT answer = AnswerAccessibilityRequest(control, wParam, lParam, std::move(differences))) {
+    if (const LRESULT answer = AnswerAccessibilityRequest(control, wParam, std::move(differences))) {
       return answer;
     }
   }

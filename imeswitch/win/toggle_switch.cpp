@@ -21,7 +21,7 @@ struct ToggleState {
   int trackWidth = 0;
   int trackHeight = 0;
   HFONT font = nullptr;  // the caller's, which it keeps alive
-  std::wstring accessibleName;
+  const wchar_t* accessibleName = nullptr;  // the caller's, which it keeps alive; null: none
   bool on = false;
   bool mouseDown = false;  // pressed inside, the mouse captured
   bool spaceDown = false;  // space bar pressed while focused
@@ -215,7 +215,7 @@ LRESULT CALLBACK ToggleProc(HWND toggle, UINT message, WPARAM wParam, LPARAM lPa
   if (const auto result = OnInputMessage(toggle, *state, message, wParam, lParam)) return *result;
   if (const auto result = OnLookMessage(toggle, *state, message, wParam, lParam)) return *result;
   if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
-    if (const LRESULT answer = AnswerToggleAccessibilityRequest(toggle, wParam, lParam, state->accessibleName)) {
+    if (const LRESULT answer = AnswerToggleAccessibilityRequest(toggle, wParam, state->accessibleName)) {
       return answer;
     }
   }

@@ -22,8 +22,9 @@ inline constexpr wchar_t kToggleSwitchClass[] = L"NimbraToggleSwitch";
 // of `bounds` (parent client coordinates) and as high as `bounds`. The track is
 // trackWidth × trackHeight pixels at the left, centred vertically; the caption uses `font`,
 // which the caller keeps alive. The switch makes itself as wide as its track and wider
-// caption need. `accessibleName` names the setting it switches to accessibility tools. Null on
-// failure, with the system's error code (GetLastError).
+// caption need. `accessibleName` names the setting it switches to accessibility tools (null: the
+// standard name); the caller keeps it alive. Null on failure, with the system's error code
+// (GetLastError).
 [[nodiscard]] HWND CreateToggleSwitch(HWND parent, int id, RECT bounds, int trackWidth, int trackHeight,
                                       HFONT font, const wchar_t* accessibleName);
 

@@ -18,18 +18,18 @@ bool IsOn(HWND toggle) { return SendMessageW(toggle, BM_GETCHECK, 0, 0) == BST_C
 // window itself.
 class ToggleSwitchDifferences final : public common::AccessibleDifferences {
  public:
-  ToggleSwitchDifferences(HWND toggle, std::wstring name) : toggle_(toggle), name_(std::move(name)) {}
+  ToggleSwitchDifferences(HWND toggle, const wchar_t* name) : toggle_(toggle), name_(name) {}
 
   std::optional<LONG> Role() const override { return ROLE_SYSTEM_CHECKBUTTON; }
-  std::optional<LONG> State(LONG) const override {
-    LONG state = STATE_SYSTEM_FOCUSABLE;
-    if (IsOn(toggle_)) state |= STATE_SYSTEM_CHECKED;
-    if (!IsWindowEnabled(toggle_)) state |= STATE_SYSTEM_UNAVAILABLE;
-    if (!IsWindowVisible(toggle_)) state |= STATE_SYSTEM_INVISIBLE;
-    if (GetFocus() == toggle_) state |= STATE_SYSTEM_FOCUSED;
-    return state;
+  // The window's own states (focusable while enabled, focused, unavailable, invisible) as the
+  // standard object gives them, and checked when on.
+  std::optional<LONG> State(LONG standard) const override {
+    return IsOn(toggle_) ? standard | STATE_SYSTEM_CHECKED : standard;
   }
-  std::optional<std::wstring> Name() const override { return name_; }
+  std::optional<std::wstring> Name() const override {
+    if (name_ == nullptr) return std::nullopt;
+    return std::wstring(name_);
+  }
   std::optional<std::wstring> DefaultAction() const override {
     return IsOn(toggle_) ? kToggleTurnOffAction : kToggleTurnOnAction;
   }
@@ -41,20 +41,14 @@ class ToggleSwitchDifferences final : public common::AccessibleDifferences {
 
  private:
   HWND toggle_;
-  std::wstring name_;
+  const wchar_t* name_;
 };
 
 }  // namespace
 
-LRESULT AnswerToggleAccessibilityRequest(HWND toggle, WPARAM wParam, LPARAM lParam,
-                                         const std::wstring& name) noexcept {
-  std::unique_ptr<common::AccessibleDifferences> differences;
-  try {
-    differences = std::make_unique<ToggleSwitchDifferences>(toggle, name);
-  } catch (...) {
-    return 0;  // no memory for the answer: the default one
-  }
-  return common::AnswerAccessibilityRequest(toggle, wParam, lParam, std::move(differences));
+LRESULT AnswerToggleAccessibilityRequest(HWND toggle, WPARAM wParam, const wchar_t* name) noexcept {
+  std::unique_ptr<common::AccessibleDifferences> differences(new (std::nothrow) ToggleSwitchDifferences(toggle, name));
+  return common::AnswerAccessibilityRequest(toggle, wParam, std::move(differences));
 }
 
 }  // namespace imeswitch

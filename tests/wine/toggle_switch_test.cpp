@@ -397,7 +397,7 @@ TEST_F(ToggleSwitchTest, AccessibilityToolsMeetACheckBoxNamedAfterWhatItSwitches
       {"on, focused", true, true, true, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_CHECKED | STATE_SYSTEM_FOCUSED,
        kToggleTurnOffAction},
       {"off, focused", false, true, true, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED, kToggleTurnOnAction},
-      {"on, disabled", true, false, false, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_CHECKED | STATE_SYSTEM_UNAVAILABLE,
+      {"on, disabled", true, false, false, STATE_SYSTEM_CHECKED | STATE_SYSTEM_UNAVAILABLE,
        kToggleTurnOffAction},
   };
   for (const Case& c : cases) {
