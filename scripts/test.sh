@@ -44,31 +44,32 @@ rm -rf "$logs" build/test-results
 mkdir -p "$logs"
 runs=()  # --ctest|--checks LABEL REPORT LOG EXIT, for count-results.py
 
-# What runs in the background, each in a session of its own, so that an interrupted run can
-# end it with every program it started (the Wine programs end with the Wine server).
-background=()
+# Job control: what runs in the background does so in a process group of its own, so that an
+# interrupted run can end it with every program it started (the Wine programs end with the Wine
+# server). All of it stays in this session, where the kernel weighs the nice values of its
+# processes against each other (with autogrouping it weighs sessions, not processes).
+set -m
+declare -A job_pid  # each job's process, by its name (start_job)
 interrupted() {
   echo "test.sh: interrupted" >&2
   local pid
   # A Wine test run ends its environment, with every program in it (scripts/wine-run.sh).
-  for pid in "${background[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
+  for pid in "${job_pid[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
   exit 130
 }
 trap interrupted INT TERM
 
 # A job: a command in the background whose own time is taken where it ends, not where it is
 # waited for.
-declare -A job_pid
 mkdir -p "$logs/.times"
 start_job() {  # start_job NAME LOG COMMAND...: starts COMMAND, its output in LOG
   local name=$1 log=$2
   shift 2
   # shellcheck disable=SC2016  # expanded by the job's shell
-  setsid bash -c 'started=${EPOCHREALTIME/./}; "${@:2}"; status=$?
+  bash -c 'started=${EPOCHREALTIME/./}; "${@:2}"; status=$?
     echo $(((${EPOCHREALTIME/./} - started + 500000) / 1000000)) >"$1"; exit $status' \
     _ "$logs/.times/$name" "$@" >"$log" 2>&1 </dev/null &
   job_pid[$name]=$!
-  background+=($!)
 }
 finish_job() {  # finish_job NAME: waits for it; its exit code in job_status, its time in job_seconds
   wait "${job_pid[$1]}"
@@ -100,7 +101,7 @@ build() {  # build PRESET [nice]: configures and builds it; its log build/test-l
 # build/test-logs/ctest-PRESET.log. Under Wine (WINE PREFIX given) in an environment of its own.
 start_ctest() {  # start_ctest PRESET [WINE PREFIX]
   local preset=$1 wine=()
-  [ $# -gt 1 ] && wine=(env "WINEPREFIX=$root/$2" "WINE_ENV_TEMPLATE=$root/build/wineprefix" bash scripts/wine-run.sh)
+  [ $# -gt 1 ] && wine=(env "WINEPREFIX=$root/$2" bash scripts/wine-run.sh)
   rm -rf "build/$preset/test-results" "build/$preset/Testing"
   start_job "ctest-$preset" "$logs/ctest-$preset.log" "${wine[@]}" ctest --test-dir "build/$preset" -T Test \
     --no-compress-output --no-tests=error --output-on-failure -j "$jobs"
@@ -133,11 +134,12 @@ run_check() {  # run_check NAME
 
 # ---- 1. win32, while the Wine prefixes are made ---------------------------------------------
 # The tests' prefix, made or brought up to date, then the copies of it that run beside win32's
-# tests, made now, while no run holds it: win64's and the scripts' checks'.
+# tests where they are missing, made now, while no run holds it: win64's and the scripts'
+# checks'. A copy's own run brings it up to date (scripts/wine-env.sh).
 # shellcheck disable=SC2016  # expanded by the job's shell
 start_job wine-prefix "$logs/wine-prefix.log" bash -c 'WINEPREFIX=$1 bash scripts/wine-run.sh true || exit
-  for copy in win64 checks; do
-    WINE_ENV_TEMPLATE=$1 WINEPREFIX=$1-$copy bash scripts/wine-run.sh true || exit
+  for copy in "$1-win64" "$1-checks"; do
+    [ -f "$copy/system.reg" ] || cp -a "$1" "$copy" || exit
   done' _ "$root/build/wineprefix"
 win32_built=0
 build win32 && win32_built=1
@@ -156,13 +158,11 @@ start_wine_ctest() {  # start_wine_ctest PRESET PREFIX: whether they started
   runs+=(--ctest "$1" "build/$1" "build/test-logs/wine-prefix.log" -)
   return 1
 }
-win32_testing=0
-[ $win32_built = 1 ] && start_wine_ctest win32 build/wineprefix && win32_testing=1
+[ $win32_built = 1 ] && start_wine_ctest win32 build/wineprefix
 
 # ---- 2. while win32's Wine tests go on ------------------------------------------------------
 # win64's chain, the next longest, first; the release rebuilt beside what follows it.
-win64_testing=0
-build win64 nice && start_wine_ctest win64 build/wineprefix-win64 && win64_testing=1
+build win64 nice && start_wine_ctest win64 build/wineprefix-win64
 run_check archive
 start_check reproducible
 if build native nice; then
@@ -174,8 +174,9 @@ start_check scripts
 run_check release
 
 # ---- 3. the results -------------------------------------------------------------------------
-[ $win32_testing = 1 ] && finish_ctest win32
-[ $win64_testing = 1 ] && finish_ctest win64
+for preset in win32 win64; do
+  [ -n "${job_pid[ctest-$preset]:-}" ] && finish_ctest "$preset"
+done
 finish_check scripts
 finish_check reproducible
 
