@@ -9,8 +9,7 @@ failure, and then the line "N passed, M failed, K skipped". Exit code 0 only whe
 Testing/<tag>/Test.xml. A test whose command writes a GoogleTest report (--gtest_output=xml:PATH)
 counts as the cases of that report; the test fails under its own name when that report is
 missing, unreadable or holds no case, and once more when ctest failed it although its cases
-passed. A test that ctest did not run fails, unless the test said it skips (SKIP_RETURN_CODE,
-SKIP_REGULAR_EXPRESSION). A failure says what ended the test (its exit code, a crash, its time
+passed. A test that ctest did not run fails. A failure says what ended the test (its exit code, a crash, its time
 limit) and names the test's output, which is written to LOG's folder as LABEL/<test>.log.
 --checks: a check script's JUnit report (scripts/checks.sh).
 EXIT is the runner's exit code, or "-" when it did not start (LOG then says why). A runner that
@@ -18,13 +17,10 @@ wrote no report, or ended with an exit code other than 0 although its report sho
 counts as one failure more, which names LOG.
 """
 import argparse
-import base64
-import glob
 import os
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
-import zlib
 
 
 class Count:
@@ -97,14 +93,10 @@ class CtestTest:
         self.status = element.get("Status")
         self.measured = {m.get("name"): m.findtext("Value") or "" for m in element.iter("NamedMeasurement")}
         self.output = ""
+        # Plain text: the run passes --no-compress-output.
         value = element.find("Results/Measurement/Value")
         if value is not None and value.text:
             self.output = value.text
-            if value.get("encoding") == "base64":
-                self.output = base64.b64decode(self.output)
-                if value.get("compression") == "gzip":
-                    self.output = zlib.decompress(self.output)
-                self.output = self.output.decode("utf-8", "replace")
 
     def googletest_report(self):
         """The path of the GoogleTest report that its command writes, as this machine names
@@ -154,11 +146,7 @@ def count_ctest_test(test, label, logs, count):
 
     report = test.googletest_report()
     if test.status == "notrun":
-        why = test.measured.get("Completion Status", "")
-        if why.startswith("SKIP_"):
-            count.add(where, "skipped", first_line(test.output) or why)
-        else:
-            count.add(where, "failed", f"not run: {why} {log()}")
+        count.add(where, "failed", f"not run: {test.measured.get('Completion Status', '')} {log()}")
     elif report is None:
         count.add(where, test.status, "" if test.status == "passed" else f"{test.how_it_ended()} {log()}")
     elif not os.path.isfile(report):
@@ -176,17 +164,17 @@ def count_ctest_test(test, label, logs, count):
 def count_ctest(label, build, log, count):
     """Adds the tests of one ctest run; whether it counted a failure."""
     tag = os.path.join(build, "Testing", "TAG")
-    reports = []
+    report = None
     if os.path.isfile(tag):
         with open(tag, encoding="utf-8") as file:
-            reports = glob.glob(os.path.join(build, "Testing", file.readline().strip(), "Test.xml"))
-    if not reports:
+            report = os.path.join(build, "Testing", file.readline().strip(), "Test.xml")
+    if report is None or not os.path.isfile(report):
         count.add(label, "failed", f"ctest wrote no report Testing/<tag>/Test.xml in {shown(build)} (log: {log})")
         return True
     try:
-        tests = [CtestTest(t) for t in ElementTree.parse(reports[0]).getroot().iter("Test") if t.get("Status")]
+        tests = [CtestTest(t) for t in ElementTree.parse(report).getroot().iter("Test") if t.get("Status")]
     except ElementTree.ParseError as error:
-        count.add(label, "failed", f"unreadable report {shown(reports[0])}: {error} (log: {log})")
+        count.add(label, "failed", f"unreadable report {shown(report)}: {error} (log: {log})")
         return True
     if not tests:
         count.add(label, "failed", f"ctest ran no test (log: {log})")
