@@ -67,8 +67,8 @@ endfunction()
 # CMake configures, "x.rc.in"), but those of the build folders, the delivered programs and this
 # check's own examples of forbidden includes.
 set(source_name "\\.(c|cc|cp|cpp|cxx|c\\+\\+|cppm|ixx|h|hh|hp|hpp|hxx|h\\+\\+|inc|inl|ipp|tcc|tpp|rc)(\\.in)?$")
-file(GLOB candidates RELATIVE ${ROOT} ${ROOT}/*)
 file(GLOB tops RELATIVE ${ROOT} ${ROOT}/*)
+set(candidates ${tops})
 list(FILTER tops EXCLUDE REGEX "^(build|dist|\\..*)$")
 foreach(top IN LISTS tops)
   if(IS_DIRECTORY ${ROOT}/${top})

@@ -43,5 +43,6 @@ endfunction()
 # ctest's settings for this build folder, which it reads in every run: the time limit of every
 # test that sets none of its own, a minute, some four times the longest suite on two cores, so
 # that a hang costs that much and no more. ctest -T Test (scripts/test.sh) reads its dashboard
-# settings here too, and needs none.
-file(WRITE ${CMAKE_BINARY_DIR}/DartConfiguration.tcl "TimeOut: 60\n")
+# settings here too, and needs none. Written only when it changes: a configure while ctest runs
+# leaves it alone.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/DartConfiguration.tcl CONTENT "TimeOut: 60\n")
