@@ -51,8 +51,10 @@ guide_name=readme.txt
 sums_name=SHA256SUMS.txt
 expected=(NimbraChooser.exe Quarnet.exe "$sums_name" "$guide_name")
 expected_files="${expected[*]}"
-test_host=help.nimbra.test
-test_page=https://nimbra.test/
+# The test builds name a help host and a distribution page of the domain reserved for tests
+# (".test", RFC 2606), never one that could be real.
+is_test_host() { [[ $1 == *.test ]]; }
+test_host=help.nimbra.test  # for the release's refusals
 version=$(sed -n 's/^set(NIMBRA_CHOOSER_FILE_VERSION \(.*\))$/\1/p' cmake/versions.cmake)
 top=NimbraChooser-$version-win32
 
@@ -96,10 +98,12 @@ if [ $# -eq 0 ]; then
   build=$root/build/win32
   host=$(setting "$build" NIMBRA_HELP_HOST)
   page=$(setting "$build" NIMBRA_DISTRIBUTION_PAGE)
-  if [ "$host" = "$test_host" ] && [ "$page" = "$test_page" ]; then
-    pass "help host $test_host and distribution page $test_page, the TEST ones of the test builds (CMakePresets.json)"
+  page_host=${page#https://}
+  page_host=${page_host%%/*}
+  if is_test_host "$host" && [[ $page == https://* ]] && is_test_host "$page_host"; then
+    pass "help host $host and distribution page $page, of the domain reserved for tests"
   else
-    fail "build/win32 has the help host '$host' and the distribution page '$page', not the test builds' $test_host and $test_page"
+    fail "build/win32 has the help host '$host' and the distribution page '$page', not ones of the domain reserved for tests (.test)"
   fi
 
   # The archive of the programs that the tests ran, packed as the release packs its own; the
@@ -189,7 +193,7 @@ done
 # chooser holds as a UTF-16 string (alone or within the address).
 help_page=https://$host/kb/setting/orz
 note=
-[ "$host" = "$test_host" ] && note=" (the TEST host of the test builds)"
+is_test_host "$host" && note=" (a host of the domain reserved for tests)"
 if i686-w64-mingw32-strings -el "$folder/NimbraChooser.exe" | grep -qxF -e "$host" -e "$help_page"; then
   pass "the chooser opens $help_page$note"
 else
